@@ -2567,7 +2567,7 @@ class EndToEnd(unittest.TestCase):
             # Teaching fiducial 1 after a jog east of 1000 display pixels (20
             # microns each): the board's origin moves with the table.
             fiducial("GotoFiducial", "i", 1)
-            self.assertEqual(self.stage("Move", "iii", 2, 0, 1), ["-1000", "0"])
+            self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["1000", "0"])
             fiducial("SetFiducialPosition", "i", 1)
             with open(os.path.join(machine.installation(), "cad", f"{BOARD}.home")) as file:
                 self.assertEqual(file.read(), f"o {BOARD + '.vew':>16} {-10000:7d} {5000:7d} "
