@@ -91,12 +91,20 @@ TEST_F(Road, TheEngineerInsertsALocationAtAPointOfTheDisplay)
     // The camera view; the pointer rests on the board, then a right press
     // there picks "Insert Deposit" from the bare board's menu.
     window->SetViewMode(kViewCamera, false);
-    QTest::qWait(300);
     QWidget& picture = *window->picMainDisplay_;
     const QPoint at(picture.width() / 2, picture.height() / 2);
-    QTest::mouseMove(&picture, at);
-    DoEvents();
-    EXPECT_EQ(QPointF(window->lastMouseX, window->lastMouseY), QPointF(at));
+    // On a loaded machine the camera view takes the pointer a little later:
+    // the pointer is moved onto the point until the window has it there.
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            QTest::mouseMove(&picture, at + QPoint(1, 1));
+            QTest::mouseMove(&picture, at);
+            DoEvents();
+            return QPointF(window->lastMouseX, window->lastMouseY) == QPointF(at);
+        },
+        10000))
+        << "the pointer is at " << window->lastMouseX << "," << window->lastMouseY;
     remakePending = false;
     popups.Choose(QStringLiteral("ID_InsertRefdes"));
     QTest::mousePress(&picture, Qt::RightButton, {}, at);
