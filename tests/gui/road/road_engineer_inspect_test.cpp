@@ -20,8 +20,8 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/general/CRegistry.h"
 
+#include <QProcess>
 #include <QTest>
-
 #include <set>
 
 using namespace gui;
@@ -94,8 +94,15 @@ TEST_F(Road, TheEngineerInspectsThePlantedDefects)
     window->theTreeView->SetExpanded(*byDeposit, true);
     EXPECT_EQ(ChildTexts(*byDeposit), locations);
 
-    // The board stands under the camera: Inspect is enabled, and the engine
-    // holds the board for the decision.
+    // The upstream machine offers the board only now: one that came while
+    // the engineer logged in (later on a loaded machine) would be inspected
+    // and passed on as the operator's. Under the camera, Inspect is enabled
+    // and the engine holds the board for the decision.
+    ASSERT_EQ(
+        QProcess::execute(qEnvironmentVariable("SIMMACHINE_PROGRAM"),
+                          {QStringLiteral("arrivals"), qEnvironmentVariable("SIMMACHINE_FOLDER"),
+                           QStringLiteral("1"), QStringLiteral("--every"), QStringLiteral("0")}),
+        0);
     ASSERT_TRUE(
         WaitUntil([window] { return window->cmdInspect->isEnabled(); }, kEngineerDecisionGuardMs))
         << "no board arrived: " << LineLog().toStdString();
