@@ -1,9 +1,20 @@
 #include "engine/acquisition/framestore/BaseFS.h"
 
+#include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/framestore/PageMemory.h"
 #include "engine/acquisition/links/FrameStoreLink.h"
 
 #include <cstring>
+#include <string>
+
+CBaseFS::UseClaim CBaseFS::TryClaim(const char* operation, std::chrono::milliseconds wait)
+{
+    UseClaim claim(m_useMutex, wait);
+    if (!claim.owns_lock())
+        UnitLogError("FrameStore",
+                     std::string(operation) + " refused: an acquisition is using the camera");
+    return claim;
+}
 
 CBaseFS::CBaseFS(int width, int height, int displayOffset, int displayBits)
     : m_imageBytes(width * height),

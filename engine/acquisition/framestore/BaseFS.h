@@ -8,9 +8,11 @@
 #include "engine/acquisition/framestore/CameraControl.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 // The camera's on-board laser-line algorithm settings, in this order.
 struct CameraAlgorithmParameters
@@ -35,6 +37,19 @@ class CBaseFS
 public:
     static constexpr int kBufferCount = 5;
     static constexpr int kDisplayBuffer = 1;
+
+    // The camera serves one user at a time. An inspection's acquisition
+    // claims it for its whole run (it rebuilds the channel for its scans and
+    // back); a snap for the display or a calibration page waits a little for
+    // the claim and is refused when the run still holds it, so that it never
+    // rebuilds the channel under a scan. The claim is the thread's: a run's
+    // own snaps pass.
+    using UseClaim = std::unique_lock<std::recursive_timed_mutex>;
+    static constexpr std::chrono::milliseconds kClaimWait{2000};
+    UseClaim ClaimForRun() { return UseClaim(m_useMutex); }
+    // Owns the claim when it was had within `wait`; a refusal of
+    // `operation` is logged.
+    UseClaim TryClaim(const char* operation, std::chrono::milliseconds wait = kClaimWait);
 
     // displayBits is 8 or 24.
     CBaseFS(int width, int height, int displayOffset, int displayBits);
@@ -159,4 +174,7 @@ protected:
     int m_integrationTime3D = 0;
     int m_savedIntegrationTime2D = 13000;
     std::uint8_t m_usePlanDirection = 0;
+
+private:
+    std::recursive_timed_mutex m_useMutex;
 };

@@ -9,6 +9,9 @@ std::optional<int> DisplayGrabForBoard::GrabIntoDisplay()
     CBaseFS* frameStore = info != nullptr ? info->GetFrameStore() : nullptr;
     if (frameStore == nullptr)
         return std::nullopt;
+    const CBaseFS::UseClaim claim = frameStore->TryClaim("Board grab");
+    if (!claim.owns_lock())
+        return 0;
     frameStore->SelectAcquireBuffer(CBaseFS::kDisplayBuffer);
     return frameStore->Snap();
 }

@@ -33,6 +33,9 @@ std::optional<int> GlobalFrameStoreLink::SnapAndShow(int count)
     CBaseFS* frameStore = TheFrameStore();
     if (!frameStore)
         return std::nullopt;
+    const CBaseFS::UseClaim claim = frameStore->TryClaim("Snap");
+    if (!claim.owns_lock())
+        return -1;
     const int snapped = frameStore->MultiSnap(count);
     if (frameStore->GetDisplayBits() != 24)
         frameStore->UpdateDisplayBuffer();
@@ -44,6 +47,9 @@ std::optional<int> GlobalFrameStoreLink::Operate(FrameStoreOperation operation, 
     CBaseFS* fs = TheFrameStore();
     if (!fs)
         return std::nullopt;
+    const CBaseFS::UseClaim claim = fs->TryClaim("Camera operation");
+    if (!claim.owns_lock())
+        return 0;
     switch (operation)
     {
     case FrameStoreOperation::Snap:

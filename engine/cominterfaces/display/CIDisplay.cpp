@@ -41,7 +41,11 @@ void SnapForDisplay(bool colour)
 {
     clear_screen();
     if (CBaseFS* frameStore = TheFrameStore())
-        frameStore->ColourSnap(colour ? 1 : 0);
+    {
+        const CBaseFS::UseClaim claim = frameStore->TryClaim("Display snap");
+        if (claim.owns_lock())
+            frameStore->ColourSnap(colour ? 1 : 0);
+    }
     if (CBaseDisplay* display = ShownDisplay())
     {
         display->UpdateAll();

@@ -62,6 +62,11 @@ bool AcquisitionControl::Acquire(AcquisitionPlan* plan, bool locationListRun)
 {
     if (!plan)
         return false;
+    // The camera is the run's until it ends: a snap for the display meanwhile
+    // would rebuild the channel under a scan.
+    CBaseFS* frameStore = TheFrameStore();
+    const CBaseFS::UseClaim cameraClaim =
+        frameStore != nullptr ? frameStore->ClaimForRun() : CBaseFS::UseClaim();
     m_startTime = NowNs();
     m_running = true;
     m_readyControl.SetActive(true);

@@ -6,6 +6,7 @@
 #include "AcquisitionFixture.h"
 
 #include "engine/acquisition/camera/ScanState.h"
+#include "engine/acquisition/framestore/GlobalFrameStoreLink.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/acquisition/profile/ComputedProfile.h"
 #include "engine/acquisition/rectify/RawProcess.h"
@@ -22,8 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -327,6 +330,67 @@ TEST_F(MeiCameraScanTest, TwoScansTakeOneLinePerPulseAndQueueTheirImages)
                           AcquisitionPointEndMarker, AcquisitionPointStartMarker, LocationImage,
                           AcquisitionPointEndMarker, AcquisitionEndMarker, -1}));
     EXPECT_EQ(names, (std::vector<std::string>{"A1", "B1"}));
+}
+
+// While a run holds the camera, a snap for the display waits for it and is
+// then refused: it leaves the camera's channel as the run has it.
+TEST_F(CameraScanTest, ASnapForTheDisplayIsRefusedWhileARunHoldsTheCamera)
+{
+    auto& camera = dynamic_cast<CEuresysFS&>(*TheFrameStore());
+    camera.DeleteChannel();
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread run(
+        [&]
+        {
+            const CBaseFS::UseClaim claim = camera.ClaimForRun();
+            held.set_value();
+            release.get_future().wait();
+        });
+    held.get_future().wait();
+    GlobalFrameStoreLink display;
+    EXPECT_EQ(display.Operate(FrameStoreOperation::SelectAcquireBuffer, 0), 0);
+    EXPECT_EQ(display.SnapAndShow(1), -1);
+    EXPECT_FALSE(camera.ChannelExists());
+    release.set_value();
+    run.join();
+    // Once the run has let go, the snap is taken.
+    EXPECT_EQ(display.Operate(FrameStoreOperation::SelectAcquireBuffer, 0), 1);
+    EXPECT_TRUE(camera.ChannelExists());
+}
+
+// The run holds the camera while its scans run: the grabber's thread, which
+// signals each filled surface, cannot claim it then; once the run has ended
+// it can. (A snap for the display that rebuilt the channel under a scan made
+// the scan's lines land in one 2-D surface: every deposit measured nothing.)
+TEST_F(MeiCameraScanTest, TheRunHoldsTheCameraWhileItsScansRun)
+{
+    ASSERT_NO_FATAL_FAILURE(stage_test::StartMeiScanStage());
+    ASSERT_TRUE(Initialise("MEI", "MEI"));
+    PlanFile file;
+    file.points = {{false, 10000, 0, 10000, 4000}, {true, 12000, 4000, 12000, 0}};
+    for (const auto& [owner, name, x, y] :
+         {std::tuple{0, "A1", 10000, 1500}, std::tuple{1, "B1", 12000, 2500}})
+        AddChipLocation(file, name, x, y, owner);
+    std::unique_ptr<AcquisitionPlan> plan = MakePlan(file);
+
+    CBaseFS& camera = *TheFrameStore();
+    std::atomic<int> signals{0};
+    std::atomic<int> claimed{0};
+    SimulatedGrabber::Instance().SetSignalObserver(
+        [&](const McSignalInfo&)
+        {
+            ++signals;
+            if (camera.TryClaim("probe", std::chrono::milliseconds(0)).owns_lock())
+                ++claimed;
+        });
+    const bool acquired = control->Acquire(plan.get(), false);
+    SimulatedGrabber::Instance().SetSignalObserver({});
+    ASSERT_TRUE(acquired);
+    EXPECT_GT(signals.load(), 0);
+    EXPECT_EQ(claimed.load(), 0);
+    std::thread after([&] { EXPECT_TRUE(camera.TryClaim("probe").owns_lock()); });
+    after.join();
 }
 
 // In scan camera view every swath is rectified whole before it is cut, and
