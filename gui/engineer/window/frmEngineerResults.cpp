@@ -9,12 +9,14 @@
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/inspection/FailedRows.h"
+#include "gui/startup/links/ComponentImageLink.h"
 #include "gui/startup/main/frmTheKT4.h"
 #include "gui/startup/stage/DisplayHelpers.h"
 #include "gui/startup/training/RW38General.h"
@@ -239,6 +241,11 @@ void frmEngineer::theInspectionTreeView_NodeClick(TreeNode& node)
     if (component != displayedComponent)
     {
         displayedComponent = component;
+        if (ComponentImageLink* image = SeamOf<ComponentImageLink>().Find())
+            image->DisplayImage(component);
+        else
+            General::TraceLog("frmEngineer::theInspectionTreeView_NodeClick", 0,
+                              QStringLiteral("The component image is not available"));
         DisplayCurrentData(true, component);
     }
     if (treeMouseButton == 1)

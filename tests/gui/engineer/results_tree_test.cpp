@@ -7,7 +7,9 @@
 #include "LaterWindowFakes.h"
 
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/startup/links/ComponentImageLink.h"
 
 #include "Veskor/VeskorTypes.h"
 
@@ -173,10 +175,19 @@ TEST_F(ResultsTree, NoExpandWhileInUse)
     EXPECT_EQ(engine.CountOf("IActionOnFailure::GetInspectedList"), 0);
 }
 
+// The component image window as the operator feature offers it.
+struct ImagesShown final : ComponentImageLink
+{
+    void DisplayImage(const QString& location) override { shown.push_back(location); }
+    QStringList shown;
+};
+
 TEST_F(ResultsTree, AClickOnAFailureActsInEveryStateByItsButton)
 {
     guitest::LaterWindowsFake windows;
     windows.Install<DeviceEditorLink>();
+    ImagesShown images;
+    const SeamInstallation imageSeam = SeamOf<ComponentImageLink>().Install(images);
     Limit(10);
     NextList({"c1", "c2"}, {"Missing.", "Missing."});
     window->GetErrors(true);
@@ -208,6 +219,8 @@ TEST_F(ResultsTree, AClickOnAFailureActsInEveryStateByItsButton)
         EXPECT_EQ(currentDeviceType, QStringLiteral("pa_9999x9999f999x020"));
         EXPECT_TRUE(editingGlobalType);
     }
+    // Each click showed the failure's saved image.
+    EXPECT_EQ(images.shown, (QStringList{"c2", "c1", "c2", "c1"}));
     // Right: the location menu, at the mouse.
     const std::size_t menus = services.popups.ShownMenus().size();
     click("c2", Qt::RightButton);
