@@ -141,6 +141,11 @@ frmAddLocation::frmAddLocation()
     lblTitle->setWordWrap(true);
     PlaceTwips(*lblTitle, 120, 240, 4560, 615);
     cboShape->setEditText(QStringLiteral("SHAPE"));
+    // The pad's size is in micrometres and its fill in percent, as the part
+    // number encodes them: each box shows its unit after the number.
+    ctlX->setSuffix(QStringLiteral(" um"));
+    ctlY->setSuffix(QStringLiteral(" um"));
+    ctlFill->setSuffix(QStringLiteral(" %"));
     txtDeviceType->setToolTip(QStringLiteral("Enter the device type here"));
     FilledByWindow(*txtDeviceType);
     txtRefDes->setMaxLength(12);

@@ -25,10 +25,14 @@ constexpr std::array<const char*, 3> kSetFiducial = {"ID_SetFiducial1", "ID_SetF
 
 } // namespace
 
-QPoint frmEngineer::PopupPosition() const
+std::optional<QPoint> frmEngineer::PopupPosition() const
 {
+    // The location menu of the results tree opens where the tree was
+    // clicked, at the mouse: the display's last press lies elsewhere.
+    if (bInspectionTree)
+        return std::nullopt;
     const QPoint screen = picMainDisplay_->mapToGlobal(QPoint(mouseDownX, mouseDownY));
-    return {PixelsToTwips(screen.x()), PixelsToTwips(screen.y())};
+    return QPoint(PixelsToTwips(screen.x()), PixelsToTwips(screen.y()));
 }
 
 void frmEngineer::DisplayFiducialPopup()

@@ -36,6 +36,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace gui
@@ -188,6 +189,9 @@ public:
     void theInspectionTreeView_NodeClick(TreeNode& node);
     void theInspectionTreeView_Expand(TreeNode& node);
     void theInspectionTreeView_Collapse(TreeNode& node);
+    // A left click's device type made current for the device editor, by
+    // the programming mode.
+    void MakeClickedTypeCurrent(const QString& location);
     QString displayedComponent;
     int treeMouseButton = 0;
 
@@ -358,8 +362,8 @@ private:
     void BoardTreeClickMenus(bool classified, int designator, TreeNode& node);
     // The "Application Error" box of a handler that traps its errors.
     void ShowHandlerError(const RuntimeError& error, const QString& generatedBy) const;
-    void AddFailures(TreeNode& failedRoot, int limit, int& listed);
-    void AddGroupedFailures(TreeNode& failedRoot, int& listed);
+    void AddFailures(TreeNode& failedRoot, int limit);
+    void AddGroupedFailures(TreeNode& failedRoot);
     void QueryAsyncRequest(bool& cancel);
     void MsgboxEvents_MessageBoxCallback(const QString& key, int answer);
     void Form_KeyDown(int& keyCode, int& shift);
@@ -371,7 +375,9 @@ private:
     void WireTextEditor();
     void OpenLinkedFile(const QString& name);
     void ShowSavedImage(const QString& name);
-    QPoint PopupPosition() const;
+    // Where the display's pop-ups open: the display's press point in screen
+    // twips; nothing (the mouse) for the results tree's location menu.
+    std::optional<QPoint> PopupPosition() const;
 
     QString currentTextFile_; // the text editor's file; empty: none
     SeamInstallation windowSeam_;

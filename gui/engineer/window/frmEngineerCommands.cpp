@@ -131,6 +131,10 @@ void frmEngineer::AbortInspection()
 void frmEngineer::cmdRelease_Click()
 {
     TraceScope trace("frmEngineer::cmdRelease_Click", Procedure::Sub);
+    // A board held for the decision keeps its failures listed: it leaves
+    // through the docked bar's Pass or Fail, not through Eject.
+    if (General::InAOF())
+        return trace.Exit();
     bEjectBoard = true;
     ClearPlacementData();
     ClearInspectionListTree();

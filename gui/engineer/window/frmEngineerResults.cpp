@@ -3,18 +3,23 @@
 // passed locations fetched while their root is open, and the row walk.
 
 #include "gui/engineer/client/EngineerClient.h"
+#include "gui/engineer/commands/DeviceTypeCommands.h"
 #include "gui/engineer/window/frmActionOnFailure.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
+#include "gui/startup/inspection/FailedRows.h"
+#include "gui/startup/links/ComponentImageLink.h"
 #include "gui/startup/main/frmTheKT4.h"
 #include "gui/startup/stage/DisplayHelpers.h"
+#include "gui/startup/training/RW38General.h"
 
 #include "Veskor/VeskorTypes.h"
 
@@ -27,11 +32,11 @@ namespace
 {
 
 const QString kPassedRoot = QStringLiteral("Passed Components");
-const QString kFailedRoot = QStringLiteral("Failed Components");
+const QString kFailedRoot = FailedRootKey();
 constexpr int kPassedImage = 3;
 constexpr int kFailedImage = 4;
 
-QString CountedText(const QString& text, int count)
+QString CountedText(const QString& text, std::size_t count)
 {
     return text + QStringLiteral("\t(") + NumberText(static_cast<long long>(count)) +
            QStringLiteral(")");
@@ -102,11 +107,14 @@ void frmEngineer::GetErrors(bool forceUpdateOfErrorsList)
             const int limit = client.MaxErrorsForDisplay();
             const bool grouped = StartupClient().DisplayByPartNumberStatus() != 0;
             TreeNode& failedRoot = theInspectionTreeView_->Nodes().Item(kFailedRoot);
-            int listed = 0;
             if (grouped)
-                AddGroupedFailures(failedRoot, listed);
+                AddGroupedFailures(failedRoot);
             else
-                AddFailures(failedRoot, limit, listed);
+                AddFailures(failedRoot, limit);
+            // The count is of the failures the tree lists: a refresh that
+            // finds them listed already (each key is held once) or a
+            // location the engine names twice counts once.
+            const std::size_t listed = ListedFailures(failedRoot, grouped);
             theInspectionTreeView_->Nodes().SetText(
                 failedRoot,
                 listed == 0 ? TextOrEmpty(1190) : CountedText(TextOrEmpty(1190), listed));
@@ -132,8 +140,9 @@ void frmEngineer::GetErrors(bool forceUpdateOfErrorsList)
     operatorInAOF = false;
 }
 
-void frmEngineer::AddFailures(TreeNode& failedRoot, int limit, int& listed)
+void frmEngineer::AddFailures(TreeNode& failedRoot, int limit)
 {
+    int listed = 0;
     TreeModel& nodes = theInspectionTreeView_->Nodes();
     QListWidget* failList = nullptr;
     if (frmTheKT4* kt4 = LoadedInstance<frmTheKT4>())
@@ -152,7 +161,7 @@ void frmEngineer::AddFailures(TreeNode& failedRoot, int limit, int& listed)
     }
 }
 
-void frmEngineer::AddGroupedFailures(TreeNode& failedRoot, int& listed)
+void frmEngineer::AddGroupedFailures(TreeNode& failedRoot)
 {
     TreeModel& nodes = theInspectionTreeView_->Nodes();
     for (const auto& failure : EngineerClient().InspectedList(true, true))
@@ -179,7 +188,6 @@ void frmEngineer::AddGroupedFailures(TreeNode& failedRoot, int& listed)
         catch (const RuntimeError&)
         {
         }
-        ++listed;
     }
 }
 
@@ -233,16 +241,35 @@ void frmEngineer::theInspectionTreeView_NodeClick(TreeNode& node)
     if (component != displayedComponent)
     {
         displayedComponent = component;
+        if (ComponentImageLink* image = SeamOf<ComponentImageLink>().Find())
+            image->DisplayImage(component);
+        else
+            General::TraceLog("frmEngineer::theInspectionTreeView_NodeClick", 0,
+                              QStringLiteral("The component image is not available"));
         DisplayCurrentData(true, component);
     }
+    if (treeMouseButton == 1)
+        MakeClickedTypeCurrent(component);
     selectedLocation = component;
     if (treeMouseButton == 2)
     {
         displayedComponent.clear();
-        General::TraceLog("frmEngineer::theInspectionTreeView_NodeClick", 0,
-                          QStringLiteral("The location pop-up of ") + node.Key() +
-                              QStringLiteral(" is not available"));
+        bInspectionTree = true;
+        ManageClickOnLocation(node.Key());
+        bInspectionTree = false;
     }
+}
+
+void frmEngineer::MakeClickedTypeCurrent(const QString& location)
+{
+    // By height the editor works on the global type of the location's
+    // height; by type and by package on the location's own type. An open
+    // editor switches to it; none is opened.
+    const bool byHeight = programmingMode == 1;
+    if (byHeight)
+        SetEditingGlobalType(true);
+    const QString type = StartupClient().TypeAssociatedWithLocation(location);
+    RW38General::SetDeviceType(byHeight ? GlobalTypeOfHeight(type) : type, false);
 }
 
 void frmEngineer::theInspectionTreeView_Expand(TreeNode& node)

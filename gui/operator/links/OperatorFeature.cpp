@@ -6,12 +6,14 @@
 #include "gui/operator/dialogs/frmPassthru.h"
 #include "gui/operator/dialogs/frmProgress.h"
 #include "gui/operator/dialogs/frmSavedImageInspectHalt.h"
+#include "gui/operator/windows/frmCompInformation.h"
 #include "gui/operator/windows/frmOperator.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/inspection/InspectionControl.h"
+#include "gui/startup/links/ComponentImageLink.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/windows/frmConsoleOutput.h"
@@ -74,6 +76,15 @@ public:
     void Close() override { UnloadWindow<Window>(); }
 };
 
+class ComponentImage final : public ComponentImageLink
+{
+public:
+    void DisplayImage(const QString& location) override
+    {
+        FormInstance<frmCompInformation>().DisplayImage(location, 0);
+    }
+};
+
 } // namespace
 
 std::vector<SeamInstallation> InstallOperatorFeature()
@@ -85,6 +96,7 @@ std::vector<SeamInstallation> InstallOperatorFeature()
     static LaterWindow<FidFailEngineerLink, frmFidFailEngineer> fidFailEngineer;
     static LaterWindow<PassThroughNoticeLink, frmPassthru> passThrough;
     static LaterWindow<BlockSkipsWindowLink, frmBlockSkips> blockSkips;
+    static ComponentImage componentImage;
     std::vector<SeamInstallation> seams;
     seams.push_back(SeamOf<OperatorLevelLink>().Install(level));
     seams.push_back(SeamOf<OperatorWindowOpenLink>().Install(level));
@@ -94,6 +106,7 @@ std::vector<SeamInstallation> InstallOperatorFeature()
     seams.push_back(SeamOf<FidFailEngineerLink>().Install(fidFailEngineer));
     seams.push_back(SeamOf<PassThroughNoticeLink>().Install(passThrough));
     seams.push_back(SeamOf<BlockSkipsWindowLink>().Install(blockSkips));
+    seams.push_back(SeamOf<ComponentImageLink>().Install(componentImage));
     return seams;
 }
 

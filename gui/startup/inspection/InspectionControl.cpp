@@ -2,6 +2,7 @@
 
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/general/MachineIOSetting.h"
@@ -31,6 +32,19 @@ bool AutoInspectAndRelease()
     return autoInspectAndRelease.toBool();
 }
 
+// A board the engine holds for the user's decision leaves through that
+// decision: Pass or Fail gives it its verdict and then releases it. A plain
+// release would let it go without one (the engine then signals it bad),
+// and the window that shows its failures would still wait for the verdict.
+bool HeldForTheDecision(const char* procedure)
+{
+    if (!InAOF())
+        return false;
+    TraceLog(procedure, 0,
+             QStringLiteral("The board is held for the decision: it leaves through Pass or Fail"));
+    return true;
+}
+
 } // namespace
 
 void StartManualInspection()
@@ -46,6 +60,8 @@ void StartManualInspection()
 void EndInspection()
 {
     TraceScope trace("General::EndInspection", Procedure::Sub);
+    if (HeldForTheDecision("General::EndInspection"))
+        return trace.Exit();
     if (systemState == kyvMachineInUse || systemState == kyvErrorOnBoard)
         StartupClient().ReleaseBoard();
 }
@@ -53,6 +69,8 @@ void EndInspection()
 void EjectBoard()
 {
     TraceScope trace("General::EjectBoard", Procedure::Sub);
+    if (HeldForTheDecision("General::EjectBoard"))
+        return trace.Exit();
     EndInspection();
     if (!WaitForEngineState(kyvWaitingForBoard))
         return trace.Exit();

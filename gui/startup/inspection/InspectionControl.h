@@ -15,11 +15,13 @@ namespace gui::General
 // Remakes the board program if pending, puts the engine in manual mode
 // (unless automatic inspect and release is on) and starts the inspection.
 void StartManualInspection();
-// Releases the board while the machine is in use or has an error on board.
+// Releases the board while the machine is in use or has an error on board;
+// a board held for the decision (action on failure) is left to Pass or Fail.
 void EndInspection();
 // Ends the inspection, waits for the engine to wait for a board again,
 // releases the board once more and snaps the display. The wait ends also on
 // an emergency stop, an error in machine or the wait bound, with a message.
+// Nothing while a board is held for the decision.
 void EjectBoard();
 void SetManualInspectMode();
 void SetAutomaticInspectMode();

@@ -19,6 +19,7 @@
 #include "gui/startup/events/GeneralEventHandlers.h"
 #include "gui/startup/general/General.h"
 #include "gui/startup/general/MachineIOSetting.h"
+#include "gui/startup/inspection/FailedRows.h"
 #include "gui/startup/inspection/InspectionControl.h"
 #include "gui/startup/inspection/PlcTexts.h"
 #include "gui/startup/links/LaterWindows.h"
@@ -40,7 +41,7 @@ namespace
 constexpr int kBarTwips = 3000;
 constexpr int kFailedImage = 4;
 
-const QString kFailedNode = QStringLiteral("Failed Components");
+const QString kFailedNode = FailedRootKey();
 
 OperatorWindowLink* OperatorWindow()
 {
@@ -60,18 +61,6 @@ Panel3D& PanelOf(Form& window, const char* name)
     if (!panel)
         Raise(kErrNoProperty);
     return *panel;
-}
-
-// The locations listed below the failed root: its children, or in the view
-// by part number the children of its groups.
-std::size_t ListedFailures(const TreeNode& failedRoot, bool byPartNumber)
-{
-    if (!byPartNumber)
-        return static_cast<std::size_t>(failedRoot.Children());
-    std::size_t listed = 0;
-    for (int i = 0; i < failedRoot.Children(); ++i)
-        listed += static_cast<std::size_t>(failedRoot.Child(i)->Children());
-    return listed;
 }
 
 // current x 3000 / total in twips; nothing for a total of 0 or a product

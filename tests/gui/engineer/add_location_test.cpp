@@ -159,6 +159,10 @@ TEST_F(AddLocation, OpensWithTheFirstPartNumbersSizesMarkedAtTheWholePoint)
     EXPECT_EQ(form.ctlX->Value(), 120);
     EXPECT_EQ(form.ctlY->Value(), 80);
     EXPECT_EQ(form.ctlFill->Value(), 90);
+    // The pad's size shows with its unit.
+    EXPECT_EQ(form.ctlX->text(), QStringLiteral("120 um"));
+    EXPECT_EQ(form.ctlY->text(), QStringLiteral("80 um"));
+    EXPECT_EQ(form.ctlFill->text(), QStringLiteral("90 %"));
     EXPECT_EQ(form.cboPart->currentText(), QStringLiteral("P0120X0080F090"));
     EXPECT_EQ(form.cboShape->currentText(), QStringLiteral("SH1"));
     EXPECT_EQ(form.txtDeviceType->text(), QStringLiteral("pa_0120x0080f090"));

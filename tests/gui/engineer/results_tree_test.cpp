@@ -1,13 +1,20 @@
 // The inspection results tree: the plain fill under the display limit, the
 // grouped fill by device type, the passed branch fetched at each opening,
-// a second fill, and engine lists of any content.
+// a second fill, engine lists of any content, and what a click on a
+// failure does by its button.
 
 #include "EngineerFixture.h"
+#include "LaterWindowFakes.h"
 
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/startup/links/ComponentImageLink.h"
 
 #include "Veskor/VeskorTypes.h"
+
+#include <QCoreApplication>
+#include <QTest>
 
 using namespace gui;
 using guitest::EngineerWindowTest;
@@ -124,7 +131,25 @@ TEST_F(ResultsTree, HostileListsSkipWhatCannotBeAdded)
     window->GetErrors(true);
     EXPECT_EQ(Nodes().Item(QStringLiteral("g1")).Children(), 2);
     EXPECT_NE(Nodes().Find(QStringLiteral("a\tb")), nullptr);
-    EXPECT_EQ(Failed().Text(), TextOrEmpty(1190) + QStringLiteral("\t(6)"));
+    // The count is of the locations listed: r1 once, the empty name and
+    // "a\tb"; the location named like its group and the one without a group
+    // could not be added.
+    EXPECT_EQ(Failed().Text(), TextOrEmpty(1190) + QStringLiteral("\t(3)"));
+}
+
+TEST_F(ResultsTree, ARefreshOfTheGroupedViewCountsEachFailureOnce)
+{
+    Limit(10, true);
+    const QStringList names = {"r1", "r2", "c1"};
+    const QStringList errors = {"a.", "b.", "c."};
+    const QStringList groups = {"res_0603", "res_0603", "cap_0805"};
+    NextList(names, errors, groups);
+    window->GetErrors(true);
+    NextList(names, errors, groups);
+    window->GetErrors(true);
+    EXPECT_EQ(Failed().Text(), TextOrEmpty(1190) + QStringLiteral("\t(3)"));
+    EXPECT_EQ(Nodes().Item(QStringLiteral("res_0603")).Text(), QStringLiteral("(2)  res_0603"));
+    EXPECT_EQ(Nodes().Item(QStringLiteral("res_0603")).Children(), 2);
 }
 
 TEST_F(ResultsTree, ThePassedBranchIsFetchedAtEachOpening)
@@ -148,6 +173,62 @@ TEST_F(ResultsTree, NoExpandWhileInUse)
     systemState = kyvMachineInUse;
     window->theInspectionTreeView_->SetExpanded(Passed(), true);
     EXPECT_EQ(engine.CountOf("IActionOnFailure::GetInspectedList"), 0);
+}
+
+// The component image window as the operator feature offers it.
+struct ImagesShown final : ComponentImageLink
+{
+    void DisplayImage(const QString& location) override { shown.push_back(location); }
+    QStringList shown;
+};
+
+TEST_F(ResultsTree, AClickOnAFailureActsInEveryStateByItsButton)
+{
+    guitest::LaterWindowsFake windows;
+    windows.Install<DeviceEditorLink>();
+    ImagesShown images;
+    const SeamInstallation imageSeam = SeamOf<ComponentImageLink>().Install(images);
+    Limit(10);
+    NextList({"c1", "c2"}, {"Missing.", "Missing."});
+    window->GetErrors(true);
+    window->show();
+    window->SetView(3);
+    QCoreApplication::processEvents();
+    engine.Returns("IDatabase::GetTypeAssociatedWithLocation",
+                   {guitest::Out("type", "pa_0120x0080f100x020")});
+    TreeControl& tree = *window->theInspectionTreeView_;
+    const auto click = [&](const char* key, Qt::MouseButton button)
+    {
+        window->displayedComponent.clear();
+        const QRect row = tree.visualRect(tree.Nodes().IndexOf(Nodes().Item(QLatin1String(key))));
+        QTest::mouseClick(tree.viewport(), button, {}, row.center());
+    };
+    // Left: the failure's results and its type for the device editor, by
+    // type and, by height, the global type of its height; with a board held
+    // or not.
+    for (int state : {kyvErrorOnBoard, kyvWaitingForBoard})
+    {
+        SCOPED_TRACE(state);
+        systemState = state;
+        programmingMode = 0;
+        click("c2", Qt::LeftButton);
+        EXPECT_EQ(window->selectedLocation, QStringLiteral("c2"));
+        EXPECT_EQ(currentDeviceType, QStringLiteral("pa_0120x0080f100x020"));
+        programmingMode = 1;
+        click("c1", Qt::LeftButton);
+        EXPECT_EQ(currentDeviceType, QStringLiteral("pa_9999x9999f999x020"));
+        EXPECT_TRUE(editingGlobalType);
+    }
+    // Each click showed the failure's saved image.
+    EXPECT_EQ(images.shown, (QStringList{"c2", "c1", "c2", "c1"}));
+    // Right: the location menu, at the mouse.
+    const std::size_t menus = services.popups.ShownMenus().size();
+    click("c2", Qt::RightButton);
+    ASSERT_EQ(services.popups.ShownMenus().size(), menus + 1);
+    EXPECT_EQ(services.popups.ShownMenus().back().menuId, QStringLiteral("ID_OnComponent"));
+    EXPECT_FALSE(services.popups.ShownMenus().back().screenTwips.has_value());
+    EXPECT_FALSE(window->bInspectionTree);
+    EXPECT_EQ(window->clickedLocation, QStringLiteral("c2"));
 }
 
 } // namespace

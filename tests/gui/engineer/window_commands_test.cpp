@@ -9,6 +9,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/startup/inspection/InspectionControl.h"
 
 #include "Veskor/VeskorTypes.h"
 
@@ -80,6 +81,29 @@ TEST_F(WindowCommands, AbortStopsTheRequestOrReleasesTheBoardByState)
     window->AbortInspection();
     EXPECT_EQ(engine.CountOf("IActionOnFailure::ReleaseBoard"), 1);
     EXPECT_EQ(engine.CountOf("IKT4::StopAsynchRequest"), 1);
+}
+
+TEST_F(WindowCommands, EjectLeavesABoardHeldForTheDecisionToPassOrFail)
+{
+    window->ClearInspectionListTree();
+    TreeModel& nodes = window->theInspectionTreeView_->Nodes();
+    nodes.Add(&nodes.Item(QStringLiteral("Failed Components")), QStringLiteral("r1"),
+              QStringLiteral("r1\tMissing."));
+    systemState = kyvErrorOnBoard;
+    systemCause = kyvActionOnFailure;
+    window->cmdRelease_Click();
+    General::EndInspection();
+    General::EjectBoard();
+    EXPECT_EQ(engine.CountOf("IActionOnFailure::ReleaseBoard"), 0);
+    // The held board's failures stay listed for the decision.
+    EXPECT_NE(nodes.Find(QStringLiteral("r1")), nullptr);
+    EXPECT_FALSE(window->bEjectBoard);
+
+    // A board stopped for another cause is still released by the plain
+    // command (the fiducial failure's and the reference plane's dialogs).
+    systemCause = kyvFiducialError;
+    General::EndInspection();
+    EXPECT_EQ(engine.CountOf("IActionOnFailure::ReleaseBoard"), 1);
 }
 
 TEST_F(WindowCommands, TheModeButtonsSendTheirApplicationMode)

@@ -20,6 +20,7 @@
 #include "gui/runtime/services/qt/QtPrograms.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/startup/general/MachineIOSetting.h"
+#include "gui/startup/links/ComponentImageLink.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -238,6 +239,17 @@ TEST_F(RunDialogs, TheViewerGetsTheImagePathAsOneArgument)
     ASSERT_FALSE(services.dialogs.ShownBoxes().empty());
     InstallServices(
         {nullptr, nullptr, nullptr, nullptr, nullptr, &services.programs, nullptr, nullptr});
+}
+
+TEST_F(RunDialogs, TheComponentImageOfAnotherWindowIsTheImageHolders)
+{
+    engine.Returns("IImages::GetImageFileName", {Out("ImageFileName", "img\\Raw\\E_r1.pgm")});
+    ComponentImageLink* image = SeamOf<ComponentImageLink>().Find();
+    ASSERT_NE(image, nullptr);
+    image->DisplayImage(QStringLiteral("r1"));
+    EXPECT_EQ(CountOf("IInspect::InspectImage"), 1);
+    EXPECT_EQ(FormInstance<frmCompInformation>().sCurrentImagePath,
+              installRoot + QStringLiteral("img\\Raw\\E_r1.pgm"));
 }
 
 TEST_F(RunDialogs, TheBoardPickerListsBoardProgramsOnly)
