@@ -473,6 +473,8 @@ void frmAutoTrainWiz::StartTimers()
 
 void frmAutoTrainWiz::StartProgress(int processText)
 {
+    // A timed process takes the ticks over from an assignment still running.
+    assigning_ = false;
     StartTimers();
     lblProcess->setText(TextOrEmpty(processText));
     pnlProgressHolder->show();
@@ -532,7 +534,7 @@ void frmAutoTrainWiz::AssignNextLocation()
 {
     // A tick that comes while a trial's call runs the event loop waits for
     // the next one.
-    if (assignmentCall_)
+    if (assignmentCall_ || !assigning_)
         return;
     QPointer<frmAutoTrainWiz> self(this);
     bool ended = false;
@@ -546,7 +548,9 @@ void frmAutoTrainWiz::AssignNextLocation()
                 SSTree1->Nodes().SetText(*node,
                                          AssignmentListText(TextOrEmpty(kAssignmentHeading), row));
         }
-        if (assignment_.Done() && !closeRequested_)
+        // Done, or another process started meanwhile (Back onto a scan):
+        // what was assigned is written.
+        if ((assignment_.Done() || !assigning_) && !closeRequested_)
         {
             assignment_.Commit();
             ended = true;
@@ -569,7 +573,7 @@ void frmAutoTrainWiz::AssignNextLocation()
         Unload(UnloadMode::Code);
         return;
     }
-    if (ended)
+    if (ended && assigning_)
         EndProcess();
 }
 

@@ -7,7 +7,6 @@
 // export copies a device type of the engine's database into a second
 // database file, which the engine then holds.
 
-#include "RoadBus.h"
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
 
@@ -38,6 +37,16 @@ constexpr int kProcessGuardMs = 20000;
 constexpr int kAssignmentGuardMs = 600000;
 constexpr int kTrainedBoardGuardMs = 600000;
 constexpr int kUntrainedLocations = 2;
+
+// The assignment list's row of a location (the engine may spell it in
+// other letter case).
+const TreeNode* RowOf(TreeControl& list, const QString& location)
+{
+    for (int i = 1; i <= list.Nodes().Count(); ++i)
+        if (list.Nodes().At(i)->Key().compare(location, Qt::CaseInsensitive) == 0)
+            return list.Nodes().At(i);
+    return nullptr;
+}
 
 QByteArray Contents(const QString& file)
 {
@@ -113,7 +122,7 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
             // The untrained locations are listed before they are tried.
             ASSERT_EQ(wizard->SSTree1->Nodes().Count(), kUntrainedLocations);
             for (const QString& location : untrained)
-                EXPECT_TRUE(wizard->SSTree1->Nodes().Find(location)) << location.toStdString();
+                EXPECT_TRUE(RowOf(*wizard->SSTree1, location)) << location.toStdString();
             EXPECT_TRUE(guitest::SaveGrab(*wizard, QStringLiteral("training-wizard-assigning")));
         }
         if (stage == 7)
@@ -124,7 +133,7 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
             {
                 const QString type = StartupClient().TypeAssociatedWithLocation(location);
                 EXPECT_NE(type, QStringLiteral("n0000")) << location.toStdString();
-                const TreeNode* row = wizard->SSTree1->Nodes().Find(location);
+                const TreeNode* row = RowOf(*wizard->SSTree1, location);
                 ASSERT_NE(row, nullptr) << location.toStdString();
                 EXPECT_TRUE(row->Text().contains(u' ' + type + u' ', Qt::CaseInsensitive))
                     << row->Text().toStdString() << " does not show " << type.toStdString();
