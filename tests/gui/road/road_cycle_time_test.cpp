@@ -22,8 +22,12 @@ namespace
 {
 
 constexpr int kTwoBoardsGuardMs = 600000;
-// The line carries a board in and out in 1.5 s each.
+// The line carries a board in and out in 1.5 s each, and the board waits
+// for its inspection between: the rail is busy longer than that.
 constexpr int kCarryingSeconds = 3;
+// The PLC reports its inputs every half second: a time measured between two
+// of its reports may be off by up to one second when truncated.
+constexpr int kSamplingSeconds = 1;
 
 // The seconds a caption "<n> secs" shows; -1 for anything else ("NA").
 int Seconds(const QString& caption)
@@ -64,5 +68,6 @@ TEST_F(Road, TheOperatorSeesTheCycleTimeOfTheLastBoardOnTheLine)
     EXPECT_GE(cycle, kCarryingSeconds);
     EXPECT_LE(cycle, run.elapsed() / 1000 + 1);
     EXPECT_GE(inspection, 0) << screen->InspectionTime->Caption().toStdString();
-    EXPECT_LE(inspection, cycle);
+    // The inspection is part of the rail's busy time.
+    EXPECT_LE(inspection, cycle + kSamplingSeconds);
 }
