@@ -102,6 +102,8 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
     ASSERT_GE(dialogs.ShownBoxes().size(), 2u);
     EXPECT_TRUE(dialogs.ShownBoxes()[0].prompt.startsWith(
         QStringLiteral("Please load a bare board into the machine")));
+    EXPECT_EQ(dialogs.ShownBoxes()[1].prompt,
+              QStringLiteral("Please define scan region\rAnd press 'OK' when done"));
     QTest::qWait(1500);
     EXPECT_GT(wizard->ProgressWidth(), 30.0);
     EXPECT_TRUE(guitest::NotBlank(guitest::Grabbed(*wizard)));
