@@ -18,6 +18,7 @@
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/client/StartupClient.h"
+#include "gui/training/assistant/frmNewTrainingAssistant.h"
 #include "gui/training/links/TrainingFeature.h"
 #include "gui/training/wizard/frmAutoTrainWiz.h"
 
@@ -151,13 +152,15 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
     EXPECT_TRUE(guitest::NotBlank(guitest::Grabbed(*wizard)));
     EXPECT_TRUE(guitest::SaveGrab(*wizard, QStringLiteral("training-wizard-finish")));
 
-    // Manual Train closes the wizard (the training assistant opens once it
-    // is built).
+    // Manual Train closes the wizard (and opens the training assistant where
+    // its feature is installed).
     wizard->cmdTrainingAssistant->click();
     QTest::qWait(200);
     EXPECT_EQ(LoadedInstance<frmAutoTrainWiz>(), nullptr);
 
     // The next board is judged with what was learned.
+    if (auto* assistant = LoadedInstance<frmNewTrainingAssistant>())
+        assistant->Unload(UnloadMode::Code);
     ASSERT_TRUE(guitest::InspectNextBoardOverTheBus(kTrainedBoardGuardMs));
     const std::map<QString, guitest::EngineRecord> records = guitest::EngineRecords();
     for (const auto& [location, type] : assigned)
