@@ -15,8 +15,8 @@ const std::vector<WizardAssignment::Row>& WizardAssignment::Start()
 {
     rows_.clear();
     next_ = 0;
-    boardTypes_.clear();
-    boardTypesRead_ = false;
+    everyType_.clear();
+    everyTypeRead_ = false;
     for (const QString& location : EngineerClient().Locations(kyvUnTrained))
         if (!location.isEmpty())
             rows_.push_back({location, QString(), 0});
@@ -25,17 +25,21 @@ const std::vector<WizardAssignment::Row>& WizardAssignment::Start()
 
 QStringList WizardAssignment::Candidates(const QString& location)
 {
+    const EngineerClient engine;
     const QString folder = TrainingClient().MostLikelyPrimaryAlgorithm(location);
     if (!folder.isEmpty())
-        return EngineerClient().DeviceTypesOfAlgorithm(folder);
-    if (!boardTypesRead_)
+        return engine.DeviceTypesOfAlgorithm(folder);
+    if (!everyTypeRead_)
     {
-        for (const QString& type : EngineerClient().UniqueDeviceTypes())
-            if (!type.isEmpty() && type.compare(QLatin1String(kNoDeviceType), Qt::CaseInsensitive))
-                boardTypes_ << type;
-        boardTypesRead_ = true;
+        for (const EngineerClient::Algorithm& each : engine.PrimaryAlgorithms())
+            for (const QString& type : engine.DeviceTypesOfAlgorithm(each.keyLetters))
+                if (!type.isEmpty() &&
+                    type.compare(QLatin1String(kNoDeviceType), Qt::CaseInsensitive) != 0 &&
+                    !everyType_.contains(type, Qt::CaseInsensitive))
+                    everyType_ << type;
+        everyTypeRead_ = true;
     }
-    return boardTypes_;
+    return everyType_;
 }
 
 const WizardAssignment::Row& WizardAssignment::TrainNext()

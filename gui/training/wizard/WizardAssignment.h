@@ -1,8 +1,8 @@
 #pragma once
 // The training wizard's automatic assignment: every untrained location of
 // the loaded board is tried, on the machine, with the types of the folder
-// the engine proposes for it (or, where it proposes none, with the types
-// the board already uses); the type with the highest presence is assigned
+// the engine proposes for it (or, where it proposes none, with the types of
+// every folder); the type with the highest presence is assigned
 // to the location, and the library is committed once all are done. A
 // location where no type shows any presence stays untrained, for the
 // training assistant. Engine calls raise the run-time error of a failing
@@ -41,8 +41,8 @@ private:
 
     std::vector<Row> rows_;
     std::size_t next_ = 0;
-    QStringList boardTypes_;
-    bool boardTypesRead_ = false;
+    QStringList everyType_;
+    bool everyTypeRead_ = false;
 };
 
 // One row of the assignment list, its three columns placed under those of

@@ -36,12 +36,12 @@ namespace
 
 constexpr int kProcessGuardMs = 20000;
 constexpr int kAssignmentGuardMs = 600000;
-constexpr int kTrainedBoardGuardMs = 600000;
-constexpr int kUntrainedLocations = 2;
+constexpr int kLearnedBoardGuardMs = 600000;
+constexpr int kWizardUntrainedLocations = 2;
 
 // The assignment list's row of a location (the engine may spell it in
 // other letter case).
-const TreeNode* RowOf(TreeControl& list, const QString& location)
+const TreeNode* AssignmentRowOf(TreeControl& list, const QString& location)
 {
     for (int i = 1; i <= list.Nodes().Count(); ++i)
         if (list.Nodes().At(i)->Key().compare(location, Qt::CaseInsensitive) == 0)
@@ -59,7 +59,7 @@ QByteArray Contents(const QString& file)
 
 TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
 {
-    SynthesiseBoard({QStringLiteral("--untrained"), QString::number(kUntrainedLocations)});
+    SynthesiseBoard({QStringLiteral("--untrained"), QString::number(kWizardUntrainedLocations)});
     const auto training = InstallTrainingFeature();
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     guitest::EngineerOnDisplay engineer;
@@ -68,7 +68,7 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
     for (const auto& [location, kind] : truth)
         if (StartupClient().TypeAssociatedWithLocation(location) == QLatin1String("n0000"))
             untrained << location;
-    ASSERT_EQ(untrained.size(), kUntrainedLocations);
+    ASSERT_EQ(untrained.size(), kWizardUntrainedLocations);
     const QString library =
         qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/data/dizovid.dat");
     const QByteArray libraryBefore = Contents(library);
@@ -123,9 +123,9 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
         if (stage == 6)
         {
             // The untrained locations are listed before they are tried.
-            ASSERT_EQ(wizard->SSTree1->Nodes().Count(), kUntrainedLocations);
+            ASSERT_EQ(wizard->SSTree1->Nodes().Count(), kWizardUntrainedLocations);
             for (const QString& location : untrained)
-                EXPECT_TRUE(RowOf(*wizard->SSTree1, location)) << location.toStdString();
+                EXPECT_TRUE(AssignmentRowOf(*wizard->SSTree1, location)) << location.toStdString();
             EXPECT_TRUE(guitest::SaveGrab(*wizard, QStringLiteral("training-wizard-assigning")));
         }
         if (stage == 7)
@@ -136,7 +136,7 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
             {
                 const QString type = StartupClient().TypeAssociatedWithLocation(location);
                 EXPECT_NE(type, QStringLiteral("n0000")) << location.toStdString();
-                const TreeNode* row = RowOf(*wizard->SSTree1, location);
+                const TreeNode* row = AssignmentRowOf(*wizard->SSTree1, location);
                 ASSERT_NE(row, nullptr) << location.toStdString();
                 EXPECT_TRUE(row->Text().contains(u' ' + type + u' ', Qt::CaseInsensitive))
                     << row->Text().toStdString() << " does not show " << type.toStdString();
@@ -161,7 +161,7 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
     // The next board is judged with what was learned.
     if (auto* assistant = LoadedInstance<frmNewTrainingAssistant>())
         assistant->Unload(UnloadMode::Code);
-    ASSERT_TRUE(guitest::InspectNextBoardOverTheBus(kTrainedBoardGuardMs));
+    ASSERT_TRUE(guitest::InspectNextBoardOverTheBus(kLearnedBoardGuardMs));
     const std::map<QString, guitest::EngineRecord> records = guitest::EngineRecords();
     for (const auto& [location, type] : assigned)
     {

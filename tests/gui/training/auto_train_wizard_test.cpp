@@ -198,16 +198,22 @@ TEST_F(AutoTrainWizard, WalksTheNineStagesWithoutCadAndEndsEachProcessAfterFiveS
 TEST_F(AutoTrainWizard, TheAssignmentTriesTypesOnEachUntrainedLocationAndCommitsTheBest)
 {
     engine.Returns("IDatabase::GetLocations", {{"locations", TextList({"c1", "c2"})}});
-    // c1 has a proposed folder; for c2 the types the board uses are tried.
+    // c1 has a proposed folder; for c2 the types of every folder are tried.
     engine.Once("IAlgorithm::GetMostLikelyPrimaryAlgorithm",
                 {S_OK, {Out("keyLetters", "pa")}, {}, {}});
     engine.Once("IAlgorithm::GetMostLikelyPrimaryAlgorithm",
                 {S_OK, {Out("keyLetters", "")}, {}, {}});
-    engine.Returns("IAlgorithm::GetAlgorithms", {{"algorithms", TextList({"pa_a", "pa_b"})}});
-    engine.Returns("IDatabase::GetDeviceTypes",
-                   {{"specificDeviceTypes", TextList({"n0000", "pa_a"})}});
-    // pa_a then pa_b on c1, pa_a on c2: only c1 finds its type.
-    for (const int presence : {10, 40, 0})
+    engine.Returns("IAlgorithm::GetPrimaryAlgorithms",
+                   {{"algorithms", AlgorithmList({{"Paste", "pa"}, {"Ellipse", "e"}})}});
+    engine.AnswersBy("IAlgorithm::GetAlgorithms",
+                     [](RecordedCall& call)
+                     {
+                         call.SetOutput("algorithms", TextList(InputText(call, "keyLetters") == "pa"
+                                                                   ? QStringList{"pa_a", "pa_b"}
+                                                                   : QStringList{"e0805", "pa_a"}));
+                     });
+    // pa_a then pa_b on c1; on c2 nothing shows any presence.
+    for (const int presence : {10, 40})
         engine.Once("IDatabase::GetResultsFromInspection",
                     {S_OK, {{"ranParams", ValueList({kyv::com::Variant::I4(presence)})}}, {}, {}});
     engine.Returns("IDatabase::GetPercentageUntrained", {OutI4("percentage", 50)});
@@ -241,7 +247,7 @@ TEST_F(AutoTrainWizard, TheAssignmentTriesTypesOnEachUntrainedLocationAndCommits
     std::vector<QString> trials;
     for (const RecordedCall& call : engine.CallsOf("IDatabase::TestAssignment"))
         trials.push_back(InputText(call, "pbstrType"));
-    EXPECT_EQ(trials, (std::vector<QString>{"pa_a", "pa_b", "pa_a"}));
+    EXPECT_EQ(trials, (std::vector<QString>{"pa_a", "pa_b", "pa_a", "pa_b", "e0805"}));
     const FakeEngine::Calls assigned = engine.CallsOf("IDatabase::Assign");
     ASSERT_EQ(assigned.size(), 1u);
     EXPECT_EQ(InputText(assigned[0], "type"), QStringLiteral("pa_b"));
