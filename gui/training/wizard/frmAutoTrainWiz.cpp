@@ -6,12 +6,15 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/runtime/trace/ErrorHandlers.h"
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/links/LaterWindows.h"
+#include "gui/training/client/TrainingClient.h"
 #include "gui/training/wizard/AutoTrainWizCaptions.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <cmath>
 
@@ -37,6 +40,7 @@ constexpr int kConversionNotAvailable = 3340;
 
 constexpr int kWarningIcon = 48;
 constexpr int kTitle = 917;
+constexpr int kAssignmentHeading = 946;
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
               int height)
@@ -268,6 +272,16 @@ void frmAutoTrainWiz::Form_Load()
     show_stage(0);
 }
 
+bool frmAutoTrainWiz::Form_QueryUnload(UnloadMode)
+{
+    // A trial on the machine is under way: the window closes once it has
+    // come back (AssignNextLocation).
+    if (!assignmentCall_)
+        return false;
+    closeRequested_ = true;
+    return true;
+}
+
 void frmAutoTrainWiz::Form_Unload()
 {
     // A process still running ends with the window, without its end message.
@@ -309,6 +323,7 @@ void frmAutoTrainWiz::show_stage(short stage)
         DoThresholdsProcess();
         break;
     case 8:
+        ShowTrainedShare();
         ShowPanel(kFinishedPanel);
         cmdTrainingAssistant->show();
         cmdTrainingAssistant->raise();
@@ -458,6 +473,8 @@ void frmAutoTrainWiz::StartTimers()
 
 void frmAutoTrainWiz::StartProgress(int processText)
 {
+    // A timed process takes the ticks over from an assignment still running.
+    assigning_ = false;
     StartTimers();
     lblProcess->setText(TextOrEmpty(processText));
     pnlProgressHolder->show();
@@ -482,7 +499,99 @@ void frmAutoTrainWiz::DoAssigningProcess()
 {
     TraceScope trace("frmAutoTrainWiz::DoAssigningProcess", Procedure::Sub);
     ShowPanel(kAssignmentPanel);
-    StartTimers();
+    SSTree1->Nodes().Clear();
+    assigning_ = false;
+    QPointer<frmAutoTrainWiz> self(this);
+    assignmentCall_ = true;
+    try
+    {
+        for (const WizardAssignment::Row& row : assignment_.Start())
+            SSTree1->Nodes().Add(nullptr, row.location,
+                                 AssignmentListText(TextOrEmpty(kAssignmentHeading), row));
+    }
+    catch (const RuntimeError& error)
+    {
+        General::KyvErrorHandler(error, QStringLiteral("frmAutoTrainWiz"),
+                                 QStringLiteral("DoAssigningProcess"));
+        assignment_ = WizardAssignment();
+    }
+    if (!self)
+        return trace.Exit();
+    assignmentCall_ = false;
+    if (closeRequested_)
+    {
+        Unload(UnloadMode::Code);
+        return trace.Exit();
+    }
+    // The trials take as long as they take: the progress ticks drive them,
+    // and the process ends after the last one, not after a fixed time.
+    assigning_ = true;
+    TimerKillProcess->SetEnabled(false);
+    TimerProgressEvent->SetEnabled(true);
+}
+
+void frmAutoTrainWiz::AssignNextLocation()
+{
+    // A tick that comes while a trial's call runs the event loop waits for
+    // the next one.
+    if (assignmentCall_ || !assigning_)
+        return;
+    QPointer<frmAutoTrainWiz> self(this);
+    bool ended = false;
+    assignmentCall_ = true;
+    try
+    {
+        if (!assignment_.Done())
+        {
+            const WizardAssignment::Row& row = assignment_.TrainNext();
+            if (TreeNode* node = SSTree1->Nodes().Find(row.location))
+                SSTree1->Nodes().SetText(*node,
+                                         AssignmentListText(TextOrEmpty(kAssignmentHeading), row));
+        }
+        // Done, or another process started meanwhile (Back onto a scan):
+        // what was assigned is written.
+        if ((assignment_.Done() || !assigning_) && !closeRequested_)
+        {
+            assignment_.Commit();
+            ended = true;
+        }
+    }
+    catch (const RuntimeError& error)
+    {
+        General::KyvErrorHandler(error, QStringLiteral("frmAutoTrainWiz"),
+                                 QStringLiteral("AssignNextLocation"));
+        ended = true;
+    }
+    if (!self)
+        return;
+    assignmentCall_ = false;
+    if (closeRequested_)
+    {
+        // Closed during a trial: nothing more is tried or saved.
+        assigning_ = false;
+        TimerProgressEvent->SetEnabled(false);
+        Unload(UnloadMode::Code);
+        return;
+    }
+    if (ended && assigning_)
+        EndProcess();
+}
+
+void frmAutoTrainWiz::ShowTrainedShare()
+{
+    const QString rest = QStringLiteral("You will need to manually train in these components.");
+    try
+    {
+        const int untrained = TrainingClient().PercentageUntrained();
+        Label4->setText(QString::number(100 - untrained) +
+                        QStringLiteral("%  of the board was trained. ") + rest);
+    }
+    catch (const RuntimeError& error)
+    {
+        General::KyvErrorHandler(error, QStringLiteral("frmAutoTrainWiz"),
+                                 QStringLiteral("ShowTrainedShare"));
+        Label4->setText(rest);
+    }
 }
 
 void frmAutoTrainWiz::DoThresholdsProcess()
@@ -502,6 +611,8 @@ void frmAutoTrainWiz::SetProgressWidth(double twips)
 void frmAutoTrainWiz::TimerProgressEvent_Timer()
 {
     TraceScope trace("frmAutoTrainWiz::TimerProgressEvent_Timer", Procedure::Sub);
+    if (assigning_)
+        return AssignNextLocation();
     SetProgressWidth(progressWidth_ + PixelsToTwips(pnlProgressHolder->width()) / 20.0);
     SSTree1->Nodes().Add(nullptr, QString(), TextOrEmpty(946));
 }
@@ -509,6 +620,14 @@ void frmAutoTrainWiz::TimerProgressEvent_Timer()
 void frmAutoTrainWiz::TimerKillProcess_Timer()
 {
     TraceScope trace("frmAutoTrainWiz::TimerKillProcess_Timer", Procedure::Sub);
+    EndProcess();
+}
+
+void frmAutoTrainWiz::EndProcess()
+{
+    // The assignment's list stays: it shows what each location was given.
+    const bool keepList = assigning_;
+    assigning_ = false;
     TimerProgressEvent->SetEnabled(false);
     TimerKillProcess->SetEnabled(false);
     Prompt(box::kInformation, 944, 945);
@@ -516,7 +635,8 @@ void frmAutoTrainWiz::TimerKillProcess_Timer()
     SetProgressWidth(kProgressStartWidth);
     lblProcess->setText(QString());
     pnlProgressHolder->hide();
-    SSTree1->Nodes().Clear();
+    if (!keepList)
+        SSTree1->Nodes().Clear();
 }
 
 } // namespace gui

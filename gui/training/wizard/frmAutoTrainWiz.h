@@ -1,12 +1,15 @@
 #pragma once
 // The automatic training wizard: nine stages of training a board (start,
 // application type, training status, CAD creation, bare and populated board
-// scans, automatic assignment, thresholds, finish). The process stages are
-// simulated: each shows its prompts and then runs five seconds on two
-// timers while a progress bar (or the assignment list) fills; the wizard
-// calls no engine operation and keeps no result. From the finish stage
-// Manual Train opens the training assistant. Modeless over the engineering
-// window; closing discards it, the next opening starts at stage 0.
+// scans, automatic assignment, thresholds, finish). The scan and threshold
+// stages show their prompts and then run five seconds on two timers while a
+// progress bar fills. The assignment stage trains: it lists the board's
+// untrained locations, tries the candidate types on each on the machine,
+// assigns the best and commits the library (WizardAssignment), and ends
+// when the last location is done. The finish stage reports the share of
+// the board that is trained now. From there Manual Train opens the training
+// assistant. Modeless over the engineering window; closing discards it,
+// the next opening starts at stage 0.
 
 #include "gui/runtime/controls/Panel3D.h"
 #include "gui/runtime/controls/ScrollContainer.h"
@@ -14,6 +17,7 @@
 #include "gui/runtime/controls/values/ValueControls.h"
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/services/Services.h"
+#include "gui/training/wizard/WizardAssignment.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -107,6 +111,7 @@ public:
 
 protected:
     void Form_Load() override;
+    bool Form_QueryUnload(UnloadMode mode) override;
     void Form_Unload() override;
 
 private:
@@ -115,8 +120,17 @@ private:
     // The timers on, the process caption, the progress bar shown.
     void StartProgress(int processText);
     void SetProgressWidth(double twips);
+    // One location of the assignment per progress tick; the end of the
+    // process once all are done.
+    void AssignNextLocation();
+    void EndProcess();
+    void ShowTrainedShare();
 
     double progressWidth_ = 0;
+    WizardAssignment assignment_;
+    bool assigning_ = false;
+    bool assignmentCall_ = false;
+    bool closeRequested_ = false;
 };
 
 } // namespace gui

@@ -1,8 +1,11 @@
 // The board menu's automatic training wizard and the device-type menu's
 // export on the simulated machine. The wizard is stepped through its nine
 // stages on the program's own timers and grabbed (from the X screen under
-// Xvfb); the export copies a device type of the engine's database into a
-// second database file, which the engine then holds.
+// Xvfb), on a board whose first two locations are written untrained: its
+// assignment stage lists them, tries types on them on the machine and
+// commits what it assigned, and the next board is judged with it. The
+// export copies a device type of the engine's database into a second
+// database file, which the engine then holds.
 
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
@@ -14,6 +17,8 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/startup/client/StartupClient.h"
+#include "gui/training/assistant/frmNewTrainingAssistant.h"
 #include "gui/training/links/TrainingFeature.h"
 #include "gui/training/wizard/frmAutoTrainWiz.h"
 
@@ -30,6 +35,19 @@ namespace
 {
 
 constexpr int kProcessGuardMs = 20000;
+constexpr int kAssignmentGuardMs = 600000;
+constexpr int kLearnedBoardGuardMs = 600000;
+constexpr int kWizardUntrainedLocations = 2;
+
+// The assignment list's row of a location (the engine may spell it in
+// other letter case).
+const TreeNode* AssignmentRowOf(TreeControl& list, const QString& location)
+{
+    for (int i = 1; i <= list.Nodes().Count(); ++i)
+        if (list.Nodes().At(i)->Key().compare(location, Qt::CaseInsensitive) == 0)
+            return list.Nodes().At(i);
+    return nullptr;
+}
 
 QByteArray Contents(const QString& file)
 {
@@ -41,10 +59,20 @@ QByteArray Contents(const QString& file)
 
 TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
 {
+    SynthesiseBoard({QStringLiteral("--untrained"), QString::number(kWizardUntrainedLocations)});
     const auto training = InstallTrainingFeature();
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     guitest::EngineerOnDisplay engineer;
     ASSERT_NO_FATAL_FAILURE(guitest::ToTheEngineeringWindow(engineer));
+    QStringList untrained;
+    for (const auto& [location, kind] : truth)
+        if (StartupClient().TypeAssociatedWithLocation(location) == QLatin1String("n0000"))
+            untrained << location;
+    ASSERT_EQ(untrained.size(), kWizardUntrainedLocations);
+    const QString library =
+        qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/data/dizovid.dat");
+    const QByteArray libraryBefore = Contents(library);
+    ASSERT_FALSE(libraryBefore.isEmpty());
 
     QAction* train =
         guitest::MenuEntryAction(*engineer.window->SSActiveToolBars1, QStringLiteral("Board"),
@@ -63,6 +91,7 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
     EXPECT_EQ(wizard->parentWidget(), engineer.window);
     wizard->move(0, 0);
     QTest::qWait(100);
+    std::map<QString, QString> assigned;
 
     wizard->cmdNext->click();
     wizard->optApplication[0]->click();
@@ -74,6 +103,8 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
     ASSERT_GE(dialogs.ShownBoxes().size(), 2u);
     EXPECT_TRUE(dialogs.ShownBoxes()[0].prompt.startsWith(
         QStringLiteral("Please load a bare board into the machine")));
+    EXPECT_EQ(dialogs.ShownBoxes()[1].prompt,
+              QStringLiteral("Please define scan region\rAnd press 'OK' when done"));
     QTest::qWait(1500);
     EXPECT_GT(wizard->ProgressWidth(), 30.0);
     EXPECT_TRUE(guitest::NotBlank(guitest::Grabbed(*wizard)));
@@ -82,7 +113,8 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
     for (int stage = 5; stage <= 8; ++stage)
     {
         SCOPED_TRACE(stage);
-        ASSERT_TRUE(WaitUntil([wizard] { return wizard->cmdNext->isEnabled(); }, kProcessGuardMs))
+        ASSERT_TRUE(WaitUntil([wizard] { return wizard->cmdNext->isEnabled(); },
+                              stage == 7 ? kAssignmentGuardMs : kProcessGuardMs))
             << "the process of stage " << wizard->iStage << " did not end";
         EXPECT_EQ(dialogs.ShownBoxes().back().prompt,
                   QStringLiteral("This stage is complete\rPress 'OK' to proceed"));
@@ -90,21 +122,53 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
         EXPECT_EQ(wizard->iStage, stage);
         if (stage == 6)
         {
-            QTest::qWait(1100);
-            EXPECT_GE(wizard->SSTree1->Nodes().Count(), 3);
+            // The untrained locations are listed before they are tried.
+            ASSERT_EQ(wizard->SSTree1->Nodes().Count(), kWizardUntrainedLocations);
+            for (const QString& location : untrained)
+                EXPECT_TRUE(AssignmentRowOf(*wizard->SSTree1, location)) << location.toStdString();
             EXPECT_TRUE(guitest::SaveGrab(*wizard, QStringLiteral("training-wizard-assigning")));
+        }
+        if (stage == 7)
+        {
+            // Each listed location shows the type it was given, which the
+            // engine now holds, and the library file was written.
+            for (const QString& location : untrained)
+            {
+                const QString type = StartupClient().TypeAssociatedWithLocation(location);
+                EXPECT_NE(type, QStringLiteral("n0000")) << location.toStdString();
+                const TreeNode* row = AssignmentRowOf(*wizard->SSTree1, location);
+                ASSERT_NE(row, nullptr) << location.toStdString();
+                EXPECT_TRUE(row->Text().contains(u' ' + type + u' ', Qt::CaseInsensitive))
+                    << row->Text().toStdString() << " does not show " << type.toStdString();
+                assigned[location] = type;
+            }
+            EXPECT_NE(Contents(library), libraryBefore) << "the library was not written";
         }
     }
     EXPECT_EQ(wizard->PanelInView(), frmAutoTrainWiz::kFinishedPanel);
+    EXPECT_TRUE(wizard->Label4->text().startsWith(QStringLiteral("100%  of the board")))
+        << wizard->Label4->text().toStdString();
     EXPECT_TRUE(wizard->cmdTrainingAssistant->isVisible());
     EXPECT_TRUE(guitest::NotBlank(guitest::Grabbed(*wizard)));
     EXPECT_TRUE(guitest::SaveGrab(*wizard, QStringLiteral("training-wizard-finish")));
 
-    // Manual Train closes the wizard (the training assistant opens once it
-    // is built).
+    // Manual Train closes the wizard (and opens the training assistant where
+    // its feature is installed).
     wizard->cmdTrainingAssistant->click();
     QTest::qWait(200);
     EXPECT_EQ(LoadedInstance<frmAutoTrainWiz>(), nullptr);
+
+    // The next board is judged with what was learned.
+    if (auto* assistant = LoadedInstance<frmNewTrainingAssistant>())
+        assistant->Unload(UnloadMode::Code);
+    ASSERT_TRUE(guitest::InspectNextBoardOverTheBus(kLearnedBoardGuardMs));
+    const std::map<QString, guitest::EngineRecord> records = guitest::EngineRecords();
+    for (const auto& [location, type] : assigned)
+    {
+        ASSERT_TRUE(records.count(location)) << location.toStdString() << " was not inspected";
+        EXPECT_EQ(records.at(location).deviceType.toLower(), type.toLower())
+            << location.toStdString();
+    }
 }
 
 TEST_F(Road, AnExportedDeviceTypeLandsInTheDestinationDatabase)

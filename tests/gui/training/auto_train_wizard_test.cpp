@@ -1,7 +1,9 @@
 // The automatic training wizard on the scripted clock: its stages and
-// panels, the simulated processes on their two timers, Back, Cancel, the
-// CAD conversion and Manual Train.
+// panels, the timed processes on their two timers, the assignment stage's
+// trials on the scripted engine, Back, Cancel, the CAD conversion and
+// Manual Train.
 
+#include "../engineer/EngineerFixture.h"
 #include "GuiTest.h"
 #include "LaterWindowFakes.h"
 
@@ -38,6 +40,7 @@ protected:
     {
         GuiTest::SetUp();
         gui::installRoot = QStringLiteral("c:\\zqx\\");
+        TakeEngine();
         Open();
     }
 
@@ -163,21 +166,18 @@ TEST_F(AutoTrainWizard, WalksTheNineStagesWithoutCadAndEndsEachProcessAfterFiveS
     EXPECT_EQ(window->lblProcess->text(), QStringLiteral("Scanning Populated Board"));
     ExpectProcessEndsAfterFiveSeconds();
 
+    // A board without untrained locations: the assignment ends at the
+    // first tick, having assigned and written nothing.
     window->cmdNext->click();
     ExpectStage(6, frmAutoTrainWiz::kAssignmentPanel);
     EXPECT_TRUE(Boxes().isEmpty());
-    services.timers.Advance(250);
-    ASSERT_EQ(window->SSTree1->Nodes().Count(), 1);
-    EXPECT_EQ(window->SSTree1->Nodes().Item(1).Text(),
-              QStringLiteral("Comp ID") + QString(28, u' ') + QStringLiteral("Device Type") +
-                  QString(25, u' ') + QStringLiteral("Score"));
-    services.timers.Advance(750);
-    EXPECT_EQ(window->SSTree1->Nodes().Count(), 4);
-    services.timers.Advance(3999);
-    EXPECT_EQ(window->SSTree1->Nodes().Count(), 19);
-    services.timers.Advance(1);
-    EXPECT_EQ(Boxes(), QStringList{kEndMessage});
     EXPECT_EQ(window->SSTree1->Nodes().Count(), 0);
+    EXPECT_FALSE(NextEnabled());
+    services.timers.Advance(250);
+    EXPECT_EQ(Boxes(), QStringList{kEndMessage});
+    EXPECT_TRUE(NextEnabled());
+    EXPECT_EQ(engine.CountOf("IDatabase::Assign"), 0);
+    EXPECT_EQ(engine.CountOf("IDatabase::CommitChangesToDatabase"), 0);
     services.dialogs.Clear();
 
     window->cmdNext->click();
@@ -193,6 +193,78 @@ TEST_F(AutoTrainWizard, WalksTheNineStagesWithoutCadAndEndsEachProcessAfterFiveS
     window->optScanCAD->click();
     window->cmdNext->click();
     ExpectStage(8, frmAutoTrainWiz::kFinishedPanel);
+}
+
+TEST_F(AutoTrainWizard, TheAssignmentTriesTypesOnEachUntrainedLocationAndCommitsTheBest)
+{
+    engine.Returns("IDatabase::GetLocations", {{"locations", TextList({"c1", "c2"})}});
+    // c1 has a proposed folder; for c2 the types of every folder are tried.
+    engine.Once("IAlgorithm::GetMostLikelyPrimaryAlgorithm",
+                {S_OK, {Out("keyLetters", "pa")}, {}, {}});
+    engine.Once("IAlgorithm::GetMostLikelyPrimaryAlgorithm",
+                {S_OK, {Out("keyLetters", "")}, {}, {}});
+    engine.Returns("IAlgorithm::GetPrimaryAlgorithms",
+                   {{"algorithms", AlgorithmList({{"Paste", "pa"}, {"Ellipse", "e"}})}});
+    engine.AnswersBy("IAlgorithm::GetAlgorithms",
+                     [](RecordedCall& call)
+                     {
+                         call.SetOutput("algorithms", TextList(InputText(call, "keyLetters") == "pa"
+                                                                   ? QStringList{"pa_a", "pa_b"}
+                                                                   : QStringList{"e0805", "pa_a"}));
+                     });
+    // pa_a then pa_b on c1; on c2 nothing shows any presence.
+    for (const int presence : {10, 40})
+        engine.Once("IDatabase::GetResultsFromInspection",
+                    {S_OK, {{"ranParams", ValueList({kyv::com::Variant::I4(presence)})}}, {}, {}});
+    engine.Returns("IDatabase::GetPercentageUntrained", {OutI4("percentage", 50)});
+
+    ToTrainingStatus(window->optCad);
+    for (int stage = 4; stage <= 5; ++stage)
+    {
+        window->cmdNext->click();
+        services.timers.Advance(5000);
+    }
+    services.dialogs.Clear();
+    window->cmdNext->click();
+    ASSERT_EQ(window->iStage, 6);
+    // Listed before anything is tried.
+    ASSERT_EQ(window->SSTree1->Nodes().Count(), 2);
+    ASSERT_NE(window->SSTree1->Nodes().Find(QStringLiteral("c1")), nullptr);
+    EXPECT_EQ(window->SSTree1->Nodes().Find(QStringLiteral("c1"))->Text().trimmed(),
+              QStringLiteral("c1"));
+    EXPECT_EQ(engine.CountOf("IDatabase::TestAssignment"), 0);
+
+    services.timers.Advance(250);
+    const QString heading = gui::strings::TextAt(946).value();
+    const QString c1 = window->SSTree1->Nodes().Find(QStringLiteral("c1"))->Text();
+    EXPECT_EQ(c1.indexOf(QStringLiteral("pa_b")), heading.indexOf(QStringLiteral("Device Type")))
+        << c1.toStdString();
+    EXPECT_EQ(c1.indexOf(QStringLiteral("40")), heading.indexOf(QStringLiteral("Score")))
+        << c1.toStdString();
+    EXPECT_TRUE(Boxes().isEmpty()) << "ended before c2 was tried";
+
+    services.timers.Advance(250);
+    std::vector<QString> trials;
+    for (const RecordedCall& call : engine.CallsOf("IDatabase::TestAssignment"))
+        trials.push_back(InputText(call, "pbstrType"));
+    EXPECT_EQ(trials, (std::vector<QString>{"pa_a", "pa_b", "pa_a", "pa_b", "e0805"}));
+    const FakeEngine::Calls assigned = engine.CallsOf("IDatabase::Assign");
+    ASSERT_EQ(assigned.size(), 1u);
+    EXPECT_EQ(InputText(assigned[0], "type"), QStringLiteral("pa_b"));
+    EXPECT_EQ(InputText(assigned[0], "AssignTo"), QStringLiteral("c1"));
+    EXPECT_EQ(engine.CountOf("IDatabase::CommitChangesToDatabase"), 1);
+    EXPECT_EQ(window->SSTree1->Nodes().Find(QStringLiteral("c2"))->Text().trimmed(),
+              QStringLiteral("c2"));
+    EXPECT_EQ(Boxes(), QStringList{kEndMessage});
+    // The list stays to show what was assigned.
+    EXPECT_EQ(window->SSTree1->Nodes().Count(), 2);
+
+    window->cmdNext->click();
+    services.timers.Advance(5000);
+    window->cmdNext->click();
+    ASSERT_EQ(window->iStage, 8);
+    EXPECT_TRUE(window->Label4->text().startsWith(QStringLiteral("50%  of the board was trained.")))
+        << window->Label4->text().toStdString();
 }
 
 TEST_F(AutoTrainWizard, WithCadTheCreationStageIsPassedOverBothWays)
