@@ -50,9 +50,10 @@ std::vector<std::string> DecimalTexts(const std::vector<int>& values)
 // gives none of its own.
 constexpr int kWindowMaximumCurrent = 4000;
 
-// Every current within its ring's range: the controller's minimum and
-// maximum of the ring where its initialisation file gives one (0 or more),
-// else 0 up to the controller's maximum output, else the window's limit.
+// Every current within its ring's range: from 0 (the lighting files hold 0
+// for a ring not in use) up to the controller's maximum for the ring where
+// its initialisation file gives one, else its maximum output, else the
+// lighting window's limit.
 bool CurrentsWithinRange(LightingController_IO& controller, const std::vector<int>& values)
 {
     std::vector<int> minimum;
@@ -60,14 +61,12 @@ bool CurrentsWithinRange(LightingController_IO& controller, const std::vector<in
     int most = 0;
     controller.SendInitialisationInformationToLightingController(minimum, maximum, most);
     const int ceiling = most > 0 ? most : kWindowMaximumCurrent;
-    const auto limit = [](const std::vector<int>& limits, std::size_t ring, int otherwise)
-    { return ring < limits.size() && limits[ring] >= 0 ? limits[ring] : otherwise; };
     for (std::size_t ring = 0; ring < values.size(); ++ring)
     {
+        const int highest = ring < maximum.size() && maximum[ring] >= 0 ? maximum[ring] : ceiling;
         const std::string name = "raiLightingValues(" + std::to_string(ring) + ")";
-        if (!kyv::cominterfaces::WithinSetterRange(
-                "ILightingController::SaveLightingChanges", name.c_str(), values[ring],
-                {limit(minimum, ring, 0), limit(maximum, ring, ceiling)}))
+        if (!kyv::cominterfaces::WithinSetterRange("ILightingController::SaveLightingChanges",
+                                                   name.c_str(), values[ring], {0, highest}))
             return false;
     }
     return true;

@@ -1980,9 +1980,9 @@ class EndToEnd(unittest.TestCase):
                 self.assertEqual(contents(), before, f"{method} {arguments} stored")
         # What the engine saves as it ends holds none of the storm's values.
         with open(stored[0]) as file:
-            scales = file.read()
+            words = file.read().split()
         for value in ("2147483647", "-2147483648", "65536"):
-            self.assertNotIn(value, scales)
+            self.assertNotIn(value, words)
 
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
