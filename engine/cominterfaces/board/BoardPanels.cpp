@@ -4,16 +4,11 @@
 
 #include "engine/cominterfaces/board/CIBoard.h"
 
-#include "engine/board/legacy/model/BoardModel.h"
-#include "engine/cominterfaces/SetterRanges.h"
-
 #include "engine/frame/log/Log.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
 #include "engine/inspection/legacy/views/ViewsTable.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
-
-#include "platform/com/HResult.h"
 
 #include <algorithm>
 
@@ -82,23 +77,11 @@ int CIBoard::GetSetViewsPerInspection(int* viewsPerInspection, bool set)
     {
         // Below 1 the older code would ask on a console nobody answers.
         if (*viewsPerInspection < 1)
-        {
             LogMessage("GetSetViewsPerInspection", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
                        "%d views per inspection refused: the maximum stays %d", *viewsPerInspection,
                        get_maximum_views());
-        }
-        // The scales file stores the maximum; the views table holds no more views.
-        else if (!kyv::cominterfaces::WithinSetterRange("IBoard::GetSetViewsPerInspection",
-                                                        "viewsPerInspection", *viewsPerInspection,
-                                                        {1, kMaxViews}))
-        {
-            *viewsPerInspection = get_maximum_views();
-            return E_INVALIDARG;
-        }
         else
-        {
             set_maximum_views(*viewsPerInspection);
-        }
     }
     *viewsPerInspection = get_maximum_views();
     return 0;

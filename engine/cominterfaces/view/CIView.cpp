@@ -1,7 +1,6 @@
 #include "engine/cominterfaces/view/CIView.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
-#include "engine/cominterfaces/SetterRanges.h"
 #include "engine/cominterfaces/display/DisplaySnap.h"
 #include "engine/cominterfaces/view/LocationOnBoard.h"
 #include "engine/frame/control/Control.h"
@@ -14,7 +13,6 @@
 #include "engine/inspection/legacy/navigation/ViewNavigation.h"
 #include "engine/inspection/legacy/views/ViewsTable.h"
 #include "engine/inspection/unit/InspectionUnit.h"
-#include "platform/com/HResult.h"
 
 #include <atomic>
 #include <memory>
@@ -130,10 +128,6 @@ int CIView::SetMaxNumberOfViews(int maxViews)
         LogView("IView::SetMaxNumberOfViews", "ignored: %d (at least 1)", maxViews);
         return 0;
     }
-    // The scales file stores the maximum; the views table holds no more views.
-    if (!kyv::cominterfaces::WithinSetterRange("IView::SetMaxNumberOfViews", "MaxViews", maxViews,
-                                               {1, kMaxViews}))
-        return E_INVALIDARG;
     set_maximum_views(maxViews);
     return 0;
 }

@@ -1956,8 +1956,6 @@ class EndToEnd(unittest.TestCase):
             ("Veskor.IDatabase", "SetPasteModeFlag", "i", -1),
             ("Veskor.IDatabase", "SetWantDelta", "i", most),
             ("Veskor.IDatabase", "SetWantDelta", "i", -1),
-            ("Veskor.IView", "SetMaxNumberOfViews", "i", most),
-            ("Veskor.IBoard", "GetSetViewsPerInspection", "in", 65536, -1),
             ("Veskor.ICad", "UpdatePLXWidth", "i", -1),
             ("Veskor.ICad", "UpdatePLXWidth", "i", least),
             bridge("MaxLongSideMicrons", str(most)),

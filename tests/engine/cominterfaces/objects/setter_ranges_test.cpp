@@ -1,23 +1,17 @@
-// The options, view and board objects' setters whose values reach the scales
-// file or the automatic bridging file refuse values outside their range:
-// E_INVALIDARG, and neither the file nor the value in memory changes.
+// The options object's automatic bridging values refuse numbers outside the
+// range the board load takes them in: E_INVALIDARG, and the file is kept.
 
 #include "support/InProcessEngine.h"
 
-#include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
-#include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/registry/RootPaths.h"
-#include "engine/inspection/legacy/views/ViewsTable.h"
-#include "engine/paste/calibration/scales/ScalesFile.h"
 #include "platform/com/Conversions.h"
 #include "platform/paths/Paths.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -30,7 +24,6 @@ using kyv::com::Variant;
 
 constexpr int kMost = std::numeric_limits<int>::max();
 constexpr int kLeast = std::numeric_limits<int>::min();
-constexpr VARIANT_BOOL kTrue = -1;
 
 std::string RootedFileText(const std::string& olderPath)
 {
@@ -43,64 +36,11 @@ std::string RootedFileText(const std::string& olderPath)
 class SetterRanges : public ::testing::Test
 {
 protected:
-    SetterRanges()
-    {
-        TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
-        std::ofstream(kyv::paths::ToNative(MakeRootedPath(scale_file())), std::ios::binary)
-            << "w 1\nn 300 90 0\n";
-        EXPECT_EQ(read_scales(), 1);
-        views_ = get_maximum_views();
-    }
-    ~SetterRanges() override
-    {
-        set_maximum_views(views_);
-        reset_scales_file_state();
-    }
+    SetterRanges() { TheControl()->SystemState().SetState(kStateWaitingForBoard, 0); }
 
     kyv::testing::InProcessEngine engine_;
     CComKT4& object_ = engine_.Object();
-    int views_ = 0;
 };
-
-TEST_F(SetterRanges, MaximumViewsBeyondTheViewsTableAreRefused)
-{
-    ASSERT_EQ(object_.SetMaxNumberOfViews(kMaxViews), S_OK) << "the top of the range";
-    ASSERT_EQ(get_maximum_views(), kMaxViews);
-    ASSERT_EQ(object_.SetMaxNumberOfViews(40), S_OK);
-    const std::string scales = RootedFileText(scale_file());
-    ASSERT_NE(scales.find("\nn 40 "), std::string::npos) << scales;
-
-    struct Case
-    {
-        const char* name;
-        std::function<HRESULT()> call;
-        HRESULT answer;
-    };
-    const auto viewsPerInspection = [this](int views)
-    { return object_.GetSetViewsPerInspection(&views, kTrue); };
-    const std::vector<Case> cases = {
-        {"SetMaxNumberOfViews one beyond",
-         [this] { return object_.SetMaxNumberOfViews(kMaxViews + 1); }, E_INVALIDARG},
-        {"SetMaxNumberOfViews INT32_MAX", [this] { return object_.SetMaxNumberOfViews(kMost); },
-         E_INVALIDARG},
-        {"GetSetViewsPerInspection one beyond", [&] { return viewsPerInspection(kMaxViews + 1); },
-         E_INVALIDARG},
-        {"GetSetViewsPerInspection 65536", [&] { return viewsPerInspection(65536); }, E_INVALIDARG},
-        // Below 1 the older code would ask on its console: ignored, as before.
-        {"SetMaxNumberOfViews INT32_MIN", [this] { return object_.SetMaxNumberOfViews(kLeast); },
-         S_OK},
-        {"GetSetViewsPerInspection -1", [&] { return viewsPerInspection(-1); }, S_OK},
-    };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(c.call(), c.answer) << c.name;
-        EXPECT_EQ(get_maximum_views(), 40) << c.name;
-        EXPECT_EQ(RootedFileText(scale_file()), scales) << c.name;
-    }
-    int views = kMost;
-    ASSERT_EQ(object_.GetSetViewsPerInspection(&views, kTrue), E_INVALIDARG);
-    EXPECT_EQ(views, 40) << "the value kept comes back";
-}
 
 TEST_F(SetterRanges, AutomaticBridgingNumbersOutsideTheirRangeAreRefused)
 {
