@@ -3,10 +3,25 @@
 // limits, written when the file is missing (by the board load and by the
 // preference pages' value writer alike).
 
+#include <array>
 #include <string>
 
 // The name under the installation root.
 inline constexpr const char* kAutoBridgeConfigFile = "data\\AutoBridgeConfig.xml";
+
+// The file's numbers and the range the board load takes each in.
+struct AutoBridgeLimit
+{
+    const char* tag;
+    int lowest;
+    int highest;
+    int fallback;
+};
+inline constexpr std::array<AutoBridgeLimit, 3> kAutoBridgeLimits{{
+    {"MinLongSideToShortSideRatioBy100", 0, 10000, 250},
+    {"MaxLongSideMicrons", 0, 25000, 3175},
+    {"MaxBGASizeMicrons", 0, 25000, 750},
+}};
 
 // The default text, CR LF line ends, the values indented by one tab.
 std::string DefaultAutoBridgeText();

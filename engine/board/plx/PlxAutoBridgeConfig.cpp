@@ -35,9 +35,12 @@ bool PLXBoardInfoSource::ReadAutoBridgeConfig(bool forceAutoBridge)
 
     AutoBridgeFileActive = config->GetBoolValue("Active", false);
     AutoBridgeActive = AutoBridgeFileActive ? true : forceAutoBridge;
-    MinLongSideToShortSideRatio =
-        std::clamp(config->GetIntValue("MinLongSideToShortSideRatioBy100", 250), 0, 10000) * 0.01;
-    MaxLongSideMicrons = std::clamp(config->GetIntValue("MaxLongSideMicrons", 3175), 0, 25000);
-    MaxBGASizeMicrons = std::clamp(config->GetIntValue("MaxBGASizeMicrons", 750), 0, 25000);
+    const auto limited = [&config](const AutoBridgeLimit& limit) {
+        return std::clamp(config->GetIntValue(limit.tag, limit.fallback), limit.lowest,
+                          limit.highest);
+    };
+    MinLongSideToShortSideRatio = limited(kAutoBridgeLimits[0]) * 0.01;
+    MaxLongSideMicrons = limited(kAutoBridgeLimits[1]);
+    MaxBGASizeMicrons = limited(kAutoBridgeLimits[2]);
     return true;
 }

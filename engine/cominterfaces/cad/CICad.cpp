@@ -2,14 +2,20 @@
 
 #include "engine/board/BoardInfo.h"
 #include "engine/board/plx/PlacementTable.h"
+#include "engine/cominterfaces/SetterRanges.h"
 #include "engine/cominterfaces/cad/InsertMark.h"
 #include "engine/frame/control/RequestGates.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/machineio/devices/BaseMachineIO.h"
+#include "engine/machineio/wrappers/MachineIOWrappers.h"
 #include "engine/paste/calibration/PasteScales.h"
+#include "platform/com/HResult.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace
@@ -24,6 +30,19 @@ std::shared_ptr<const BoardInfo> BoardInUse()
         return nullptr;
     std::shared_ptr<const BoardInfo> board = unit->SharedBoardInfo();
     return board != nullptr && board->Loaded ? board : nullptr;
+}
+
+// A board width in micrometres: never negative, and no wider than the
+// conveyor's widest setting (millimetres) where the machine knows one.
+kyv::cominterfaces::SetterRange BoardWidthRange()
+{
+    std::int64_t widest = std::numeric_limits<int>::max();
+    int narrowestMm = 0, widestMm = 0;
+    if (CBaseMachineIO* io = engine_machine_io())
+        io->GetAWAWidthLimits(narrowestMm, widestMm);
+    if (widestMm > 0)
+        widest = static_cast<std::int64_t>(widestMm) * 1000;
+    return {0, widest};
 }
 
 } // namespace
@@ -53,6 +72,9 @@ int CICad::UpdateCAD(const std::string& RefDes, const std::string& NewAlgorithm)
 
 int CICad::UpdatePLXWidth(int newWidth)
 {
+    if (!kyv::cominterfaces::WithinSetterRange("ICad::UpdatePLXWidth", "newWidth", newWidth,
+                                               BoardWidthRange()))
+        return E_INVALIDARG;
     // The writer has put the reason on the console already.
     if (save_plx_file(newWidth) < 0)
         LogMessage("UpdatePLXWidth", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,

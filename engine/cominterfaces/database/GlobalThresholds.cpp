@@ -9,6 +9,7 @@
 #include "engine/board/legacy/library/DatabaseMaintenance.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
+#include "engine/cominterfaces/SetterRanges.h"
 #include "engine/cominterfaces/database/TypeNameRules.h"
 #include "engine/cominterfaces/stage/DisplayToTable.h"
 #include "engine/frame/startup/GlobalInfo.h"
@@ -20,6 +21,7 @@
 #include "engine/paste/measure/DepositMeasure.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/module/RecordFields.h"
+#include "platform/com/HResult.h"
 
 #include <mutex>
 
@@ -29,6 +31,35 @@ namespace
 {
 
 constexpr const char* kUntrainedTypeName = "n0000";
+
+// -1 (or 0) leaves a limit as it is; the upper ends are those of the 2-D
+// limits page's boxes: areas up to 300 and 100 percent in tenths, grey
+// thresholds of 8-bit images, offsets up to 999 micrometres.
+constexpr SetterRange kUpperAreaRange{-1, 3000};
+constexpr SetterRange kLowerAreaRange{-1, 1000};
+constexpr SetterRange kGreyThresholdRange{-1, 255};
+constexpr SetterRange kOffsetRange{-1, 999};
+// -1 leaves the bridging settings, 0 clears and 1 sets them.
+constexpr SetterRange kBridgingRange{-1, 1};
+// The paste mode flag is the low byte of the type's mode parameter.
+constexpr SetterRange kPasteModeRange{0, 255};
+// The grey-map weight divides 8-bit grid values by weight / 10 from 8 up: a
+// weight above 2550 would turn every grid value into 0. The scales file's
+// reader takes no negative weight.
+constexpr SetterRange kWantDeltaRange{0, 2550};
+
+bool GlobalThresholdsWithinRange(int upperArea, int lowerArea, int pasteThresh, int padThresh,
+                                 int horOffset, int verOffset, int bridging)
+{
+    constexpr const char* kMethod = "IDatabase::Set2DGlobalThresholds";
+    return WithinSetterRange(kMethod, "upperArea", upperArea, kUpperAreaRange) &&
+           WithinSetterRange(kMethod, "lowerArea", lowerArea, kLowerAreaRange) &&
+           WithinSetterRange(kMethod, "pasteThresh", pasteThresh, kGreyThresholdRange) &&
+           WithinSetterRange(kMethod, "padThresh", padThresh, kGreyThresholdRange) &&
+           WithinSetterRange(kMethod, "horOffset", horOffset, kOffsetRange) &&
+           WithinSetterRange(kMethod, "verOffset", verOffset, kOffsetRange) &&
+           WithinSetterRange(kMethod, "bridging", bridging, kBridgingRange);
+}
 
 // The 2-D pass/fail limits of the template type: lower area, upper area,
 // horizontal and vertical offset. The template is made when missing.
@@ -79,6 +110,9 @@ int CIDatabase::Set2DGlobalThresholds(int upperArea, int lowerArea, int pasteThr
                                       int horOffset, int verOffset, int bridging,
                                       int /*singleImage*/, int LeaveLocalSettings)
 {
+    if (!GlobalThresholdsWithinRange(upperArea, lowerArea, pasteThresh, padThresh, horOffset,
+                                     verOffset, bridging))
+        return E_INVALIDARG;
     if (ApplyGlobalThresholds(pasteThresh, padThresh, LeaveLocalSettings))
         save_scales();
     std::lock_guard lock(legacy_type_library_mutex());
@@ -110,6 +144,9 @@ int CIDatabase::GetPasteModeFlagAndGlobalBridging(int* PasteMode, int* bridging)
 
 int CIDatabase::SetPasteModeFlag(int PasteModeFlag)
 {
+    if (!WithinSetterRange("IDatabase::SetPasteModeFlag", "PasteModeFlag", PasteModeFlag,
+                           kPasteModeRange))
+        return E_INVALIDARG;
     std::lock_guard lock(legacy_type_library_mutex());
     set_param16_for_letter('p', PasteModeFlag);
     return 0;
@@ -123,6 +160,8 @@ int CIDatabase::GetWantDelta(int* WantDeltas)
 
 int CIDatabase::SetWantDelta(int WantDeltas)
 {
+    if (!WithinSetterRange("IDatabase::SetWantDelta", "WantDeltas", WantDeltas, kWantDeltaRange))
+        return E_INVALIDARG;
     set_scales_intensity_weight(WantDeltas);
     return 0;
 }

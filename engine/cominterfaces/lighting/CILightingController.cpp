@@ -1,10 +1,12 @@
 #include "engine/cominterfaces/lighting/CILightingController.h"
 
+#include "engine/cominterfaces/SetterRanges.h"
 #include "engine/frame/control/RequestGates.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/lighting/device/LightingControllerIO.h"
 #include "engine/lighting/legacy/LightingModuleInterface.h"
 #include "platform/com/Conversions.h"
+#include "platform/com/HResult.h"
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +44,32 @@ std::vector<std::string> DecimalTexts(const std::vector<int>& values)
     for (const int value : values)
         texts.push_back(std::to_string(value));
     return texts;
+}
+
+// The lighting window's limit of a ring's current where the controller
+// gives none of its own.
+constexpr int kWindowMaximumCurrent = 4000;
+
+// Every current within its ring's range: from 0 (the lighting files hold 0
+// for a ring not in use) up to the controller's maximum for the ring where
+// its initialisation file gives one, else its maximum output, else the
+// lighting window's limit.
+bool CurrentsWithinRange(LightingController_IO& controller, const std::vector<int>& values)
+{
+    std::vector<int> minimum;
+    std::vector<int> maximum;
+    int most = 0;
+    controller.SendInitialisationInformationToLightingController(minimum, maximum, most);
+    const int ceiling = most > 0 ? most : kWindowMaximumCurrent;
+    for (std::size_t ring = 0; ring < values.size(); ++ring)
+    {
+        const int highest = ring < maximum.size() && maximum[ring] >= 0 ? maximum[ring] : ceiling;
+        const std::string name = "raiLightingValues(" + std::to_string(ring) + ")";
+        if (!kyv::cominterfaces::WithinSetterRange("ILightingController::SaveLightingChanges",
+                                                   name.c_str(), values[ring], {0, highest}))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -125,6 +153,8 @@ int CILightingController::SaveLightingChanges(const kyv::com::Variant& raiLighti
         return 0;
     std::lock_guard lock(controllerLock_);
     const std::vector<int> values = IntsOf(raiLightingValues);
+    if (bSave && !CurrentsWithinRange(*controller, values))
+        return E_INVALIDARG;
     if (bSave)
     {
         if (controller->IsQM72ii())

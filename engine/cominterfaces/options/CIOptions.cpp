@@ -3,6 +3,8 @@
 #include "engine/board/BoardInfo.h"
 #include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/program/ViewOffsets.h"
+#include "engine/board/plx/AutoBridgeDefaults.h"
+#include "engine/cominterfaces/SetterRanges.h"
 #include "engine/cominterfaces/links/PyramidSettingLink.h"
 #include "engine/frame/control/RequestGates.h"
 #include "engine/frame/legacy/DebugLogToggle.h"
@@ -69,6 +71,19 @@ kyv::paste::XmlValueLists ListsOf(const kyv::com::Variant& tags, const kyv::com:
     StringVectorFromVariant(tags, lists.tags);
     StringVectorFromVariant(values, lists.values);
     return lists;
+}
+
+// Each number of the automatic bridging file lies within the range the board
+// load takes it in; other tags are not checked here.
+bool AutoBridgeNumbersWithinRange(const kyv::paste::XmlValueLists& lists)
+{
+    for (std::size_t i = 0; i < lists.tags.size() && i < lists.values.size(); ++i)
+        for (const AutoBridgeLimit& limit : kAutoBridgeLimits)
+            if (lists.tags[i] == limit.tag && !kyv::cominterfaces::TextWithinSetterRange(
+                                                  "IOptions::SetAutoBridgeXMLValues", limit.tag,
+                                                  lists.values[i], {limit.lowest, limit.highest}))
+                return false;
+    return true;
 }
 
 bool HasControlCharacter(const std::string& text)
@@ -252,7 +267,10 @@ int CIOptions::GetAutoBridgeXMLValues(kyv::com::Variant* tags, kyv::com::Variant
 int CIOptions::SetAutoBridgeXMLValues(const kyv::com::Variant& tags,
                                       const kyv::com::Variant& values)
 {
-    if (!kyv::paste::WriteAutoBridgeConfig(ListsOf(tags, values)))
+    const kyv::paste::XmlValueLists lists = ListsOf(tags, values);
+    if (!AutoBridgeNumbersWithinRange(lists))
+        return E_INVALIDARG;
+    if (!kyv::paste::WriteAutoBridgeConfig(lists))
         LogOptions("IOptions::SetAutoBridgeXMLValues",
                    "the automatic bridging file was not written");
     return 0;

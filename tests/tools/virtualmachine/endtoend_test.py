@@ -1913,6 +1913,82 @@ class EndToEnd(unittest.TestCase):
             with open(values) as file:
                 self.assertIn('Current="150"', file.read())
 
+    def test_hostile_setter_values_leave_the_installation_inspecting_as_before(self):
+        """A storm of values outside their setters' ranges over the bus: each
+        answered E_INVALIDARG with the scales file, the library, the board
+        program, the lighting values and the automatic bridging file as they
+        were; the engine started again on that installation finds every
+        planted defect and fails no clean location."""
+        files, truth = self.prepare(DEFECTS)
+        installation = machine.installation()
+        stored = [os.path.join(installation, "data", "scale.wqn"), files.library,
+                  os.path.join(installation, "cad", f"{BOARD}.plx"),
+                  os.path.join(installation, "data", "LQC410LightingValues.xml"),
+                  os.path.join(installation, "data", "AutoBridgeConfig.xml")]
+        most, least = 2147483647, -2147483648
+
+        def contents():
+            texts = {}
+            for path in stored:
+                with open(path, "rb") as file:
+                    texts[path] = file.read()
+            return texts
+
+        def ints(values):
+            return ["(iai)", 0, len(values), *values]
+
+        def texts(values):
+            return ["(ias)", 0, len(values), *values]
+
+        def thresholds(upper=-1, lower=-1, paste=-1, pad=-1, hor=-1, ver=-1, bridging=-1):
+            return ("Veskor.IDatabase", "Set2DGlobalThresholds", "iiiiiiiii", upper, lower,
+                    paste, pad, hor, ver, bridging, 0, 0)
+
+        def bridge(tag, value):
+            return ("Veskor.IOptions", "SetAutoBridgeXMLValues", "vv", *texts(["Active", tag]),
+                    *texts(["TRUE", value]))
+
+        storm = [
+            thresholds(upper=most), thresholds(upper=3001), thresholds(lower=least),
+            thresholds(lower=1001), thresholds(paste=256), thresholds(pad=most),
+            thresholds(hor=65536), thresholds(ver=least), thresholds(bridging=most),
+            ("Veskor.IDatabase", "SetPasteModeFlag", "i", 65536),
+            ("Veskor.IDatabase", "SetPasteModeFlag", "i", -1),
+            ("Veskor.IDatabase", "SetWantDelta", "i", most),
+            ("Veskor.IDatabase", "SetWantDelta", "i", -1),
+            ("Veskor.ICad", "UpdatePLXWidth", "i", -1),
+            ("Veskor.ICad", "UpdatePLXWidth", "i", least),
+            bridge("MaxLongSideMicrons", str(most)),
+            bridge("MaxBGASizeMicrons", "-1"),
+            bridge("MinLongSideToShortSideRatioBy100", "65536"),
+            ("Veskor.ILightingController", "SaveLightingChanges", "vn", *ints([most] * 8), -1),
+            ("Veskor.ILightingController", "SaveLightingChanges", "vn", *ints([-1] * 8), -1),
+            ("Veskor.ILightingController", "SaveLightingChanges", "vn", *ints([65536] * 8), -1),
+        ]
+        with machine.EngineSession() as session:
+            # The board loaded (its library, program and bridging file read)
+            # and the lighting set-up screen's configuration read.
+            run, _ = self.inspect(session)
+            self.assertEqual(truths.problems_of(truths.calls_against_truth(truth, run.fails)), [])
+            self.lighting("GetLightingControllerFileAndRingNames", "ssv", "", "", "g", "")
+            before = contents()
+            for interface, method, *arguments in storm:
+                reply = enginebus.busctl(method, *arguments, interface=interface)
+                self.assertEqual(int(reply[1]), -2147024809, f"{method} {arguments}: {reply}")
+                self.assertEqual(contents(), before, f"{method} {arguments} stored")
+        # What the engine saves as it ends holds none of the storm's values.
+        with open(stored[0]) as file:
+            words = file.read().split()
+        for value in ("2147483647", "-2147483648", "65536"):
+            self.assertNotIn(value, words)
+
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+        calls = truths.calls_against_truth(truth, run.fails)
+        self.assertEqual(truths.problems_of(calls), [])
+        self.assertEqual(sorted(calls.planted), sorted(truths.KINDS), "a kind not planted")
+        self.assert_each_location_once(truth, results)
+
     def test_reference_plane_vendor_trained_listed_selected_and_deleted(self):
         """Bare-board training over the bus: a vendor trained on a board run
         (the flag that a bare board was inspected set by the run, cleared

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace
@@ -230,6 +231,20 @@ TEST_F(BoardAndCad, BlockSkipModeFiducialFailureAndTheSharedRequest)
         ASSERT_TRUE(exclusive.Acquire());
         EXPECT_FALSE(object_.PassSharedRequest("anything")) << "not beside an exclusive request";
     }
+}
+
+TEST_F(BoardAndCad, WidthOutsideABoardsRangeIsRefusedAndThePlacementFileKept)
+{
+    OneDevicePlacement("widthrange");
+    ASSERT_EQ(object_.UpdatePLXWidth(250000), S_OK);
+    const std::string kept = ReadFile(plx_cad_path("widthrange.plx"));
+    for (const int width : {-1, std::numeric_limits<int>::min()})
+    {
+        EXPECT_EQ(object_.UpdatePLXWidth(width), E_INVALIDARG) << width;
+        EXPECT_EQ(ReadFile(plx_cad_path("widthrange.plx")), kept) << width;
+        EXPECT_EQ(thePlacementTable.board_width, 250000) << width;
+    }
+    ASSERT_EQ(object_.UpdatePLXWidth(0), S_OK) << "no width";
 }
 
 TEST_F(BoardAndCad, WidthRewritesThePlacementFileWithAWidthLineOnlyAbove100)
