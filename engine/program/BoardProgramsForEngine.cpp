@@ -4,6 +4,7 @@
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/cad/CadSwitching.h"
 #include "engine/board/legacy/cad/FiducialTypes.h"
+#include "engine/board/legacy/library/AutomaticTypes.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/machineio/legacy/XyLinePositions.h"
@@ -168,4 +169,11 @@ std::optional<int> LightingNeighboursForEngine::RingLightStatisticsTest()
 std::optional<bool> LightingNeighboursForEngine::FiducialNeedsAlternativeLeds()
 {
     return fiducial_needs_alternative_leds() != 0;
+}
+
+std::optional<int> LightingNeighboursForEngine::SetTypesColourMode(const char* letters, int mode,
+                                                                   int presence)
+{
+    set_colour_mode(letters, mode, presence);
+    return 0;
 }

@@ -69,13 +69,14 @@ public:
     std::optional<int> OptoReadInput(const std::string& name) override;
 };
 
-// The lighting module's neighbours: the ring-light test and the fiducial
-// file's LED choice.
+// The lighting module's neighbours: the ring-light test, the fiducial
+// file's LED choice and the component library's colour modes.
 class LightingNeighboursForEngine : public OlderLightingNeighbours
 {
 public:
     std::optional<int> RingLightStatisticsTest() override;
     std::optional<bool> FiducialNeedsAlternativeLeds() override;
+    std::optional<int> SetTypesColourMode(const char* letters, int mode, int presence) override;
 
 private:
     RingTestForLightingModule ringTest_;

@@ -1,8 +1,12 @@
 #include "engine/program/BoardRunForComponents.h"
 
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/boxarea/ColourBoxProfiles.h"
 #include "engine/inspection/legacy/colour/Colour3dLuts.h"
+#include "engine/inspection/legacy/navigation/DeviceNavigation.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
+#include "engine/inspection/legacy/views/ViewLighting.h"
+#include "engine/inspection/legacy/views/ViewProcessing.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 
 #include <algorithm>
@@ -39,4 +43,14 @@ bool BoardRunForComponents::SoicSkewShift(AlgResults& results, int cml, bool row
 std::optional<int> BoardRunForComponents::BoardCount()
 {
     return get_board_count();
+}
+
+bool BoardRunForComponents::InspectComponentAgain(const std::string& name)
+{
+    const ScanThreadClaim claim(scan_context());
+    if (goto_device_no_view_move(name) != 1)
+        return false;
+    set_component_lighting_and_snap();
+    inspect_current_component();
+    return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The board inspection run's profile and colour-plane tools as the component
 // algorithms' pad-row code asks them: the colour profiles of a box, its
-// segment profiles and the cut-back colour repainted. Inspecting a
-// component once more is not answered here.
+// segment profiles, the cut-back colour repainted, and a component inspected
+// once more for the joint and colour training tools.
 
 #include "engine/components/links/ComponentLinks.h"
 
@@ -16,6 +16,9 @@ public:
     void SegmentProfiles(int x1, int y1, int x2, int y2, int filter3, int filter2,
                          int falling) override;
     std::optional<int> RecolourBox(int x1, int y1, int x2, int y2) override;
+    // The named component made current without moving the table, its
+    // lights set, snapped and inspected.
+    bool InspectComponentAgain(const std::string& name) override;
 
     // The skew corrections' SOIC end shift.
     bool SoicSkewShift(AlgResults& results, int cml, bool rowsHorizontal) override;

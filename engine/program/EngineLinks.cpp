@@ -39,6 +39,7 @@
 #include "engine/inspection/legacy/coverage/AreaCoverageForEngine.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/focus/SayceMtf.h"
+#include "engine/inspection/legacy/images/ErrorImagesForEngine.h"
 #include "engine/inspection/legacy/images/ImageSavingForEngine.h"
 #include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
 #include "engine/inspection/legacy/piv/PivStepsForEngine.h"
@@ -188,7 +189,7 @@ struct EngineLinkSet
     StageLinkForFrame stage;
     // The inspection unit (its owner installs the unit itself).
     InspectionUnitForEngine inspectionUnit;
-    ErrorImageBoardForEngine errorImageBoard;
+    ErrorImagesForEngine errorImages;
     ReadyQueueForEngine unitReadyQueue;
     // The inspectors ask whether saved images are being inspected.
     SavedImagesForInspectors savedImages;
@@ -266,8 +267,8 @@ struct EngineLinkSet
         install_inspection_unit_link(inspectionUnit);
     LinkInstallation<InspectionBoardLink> inspectionBoardInstalled =
         install_inspection_board_link(inspectionUnit);
-    LinkInstallation<ErrorImageServices> errorImageBoardInstalled =
-        install_error_image_services(errorImageBoard);
+    LinkInstallation<ErrorImageServices> errorImagesInstalled =
+        install_error_image_services(errorImages);
     LinkInstallation<StoredImagesLink> savedImagesInstalled =
         install_stored_images_link(savedImages);
     LinkInstallation<ReadyQueueLink> unitReadyQueueInstalled =

@@ -1,5 +1,7 @@
 #include "engine/program/LightingForFrameStore.h"
 
+#include "engine/image/display/DisplayApi.h"
+
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/lighting/legacy/LightingSetters.h"
 #include "engine/machineio/links/Opto22Link.h"
@@ -30,4 +32,10 @@ void LightingForFrameStore::SetApplicationLighting(int subMode)
     default:
         break; // the frame stores ask for sub-modes 0 to 2 only
     }
+}
+
+void LightingForFrameStore::ShowColourImage(unsigned char* first, unsigned char* second,
+                                            unsigned char* third, int width, int height)
+{
+    display_show_colour_planes(first, second, third, width, height);
 }

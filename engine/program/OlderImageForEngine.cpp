@@ -7,6 +7,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 
 #include "engine/components/boxes/ColourThresholdMap.h"
+#include "engine/image/display/DisplayApi.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/colour/ColourModel.h"
@@ -15,6 +16,11 @@
 int OlderImageForEngine::FastFlag()
 {
     return get_fast_flag();
+}
+
+int OlderImageForEngine::ColourRefresh()
+{
+    return display_colour_refresh();
 }
 
 bool OlderImageForEngine::DrawColourThresholdMap(int x1, int y1, int x2, int y2, int threshold)

@@ -12,6 +12,8 @@ public:
     // The older image code runs on the board's scan thread, which owns the
     // speed it reads here.
     int FastFlag() override;
+    // The colour display's refresh.
+    int ColourRefresh() override;
     // The component algorithms paint the map.
     bool DrawColourThresholdMap(int x1, int y1, int x2, int y2, int threshold) override;
     // The line correlation's kernel and presence limit: the current device

@@ -3,6 +3,7 @@
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/backgrounds/BackgroundPrograms.h"
 #include "engine/inspection/legacy/barcodes/BarcodeLabels.h"
+#include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
 #include "engine/paste/intensity/IntensityCalibration.h"
 #include "engine/paste/refplanes/FiducialGreyStatistics.h"
 #include "engine/paste/refplanes/RefPlaneManager.h"
@@ -233,4 +234,9 @@ void ResultsForBoardCode::LoadBoardDescriptionForOlderCode(const std::string& pl
 int ControlServicesForEngine::PollCommandFile()
 {
     return poll_command_file();
+}
+
+void ControlServicesForEngine::GotoFirstFiducial()
+{
+    scan_fiducials().GotoFirstFiducial();
 }

@@ -85,4 +85,6 @@ public:
     int SendEngineEvent(int code) override;
     // The command file, polled by the machine watcher.
     int PollCommandFile() override;
+    // A board sent to rework: the table goes to the board's first fiducial.
+    void GotoFirstFiducial() override;
 };

@@ -16,9 +16,10 @@ struct FrameStoreLink
     virtual void SetRingLights(int /*mask*/) {}
     // The lighting of sub-mode 0, 1 or 2 of the current application.
     virtual void SetApplicationLighting(int /*subMode*/) {}
-    // Shows a colour image given as three planes of width x height bytes.
-    virtual void ShowColourImage(const unsigned char* /*first*/, const unsigned char* /*second*/,
-                                 const unsigned char* /*third*/, int /*width*/, int /*height*/)
+    // Shows a colour image given as three planes of width x height bytes
+    // (the display keeps them to draw from).
+    virtual void ShowColourImage(unsigned char* /*first*/, unsigned char* /*second*/,
+                                 unsigned char* /*third*/, int /*width*/, int /*height*/)
     {
     }
 };

@@ -2,6 +2,7 @@
 
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/BaseDisplay.h"
+#include "engine/image/display/ColourDisplay.h"
 #include "engine/image/display/GraphicsList.h"
 #include "engine/image/display/ImagePlanes.h"
 
@@ -141,6 +142,28 @@ int display_refresh(int, int, int, int)
     if (theCurrentDisplay)
         theCurrentDisplay->Refresh();
     return 1;
+}
+
+int display_colour_refresh()
+{
+    auto* colour = dynamic_cast<CColourDisplay*>(theCurrentDisplay);
+    if (!colour)
+        return -1;
+    const int updated = colour->UpdateAll();
+    colour->Refresh();
+    return updated;
+}
+
+bool display_show_colour_planes(unsigned char* first, unsigned char* second, unsigned char* third,
+                                int width, int height)
+{
+    auto* colour = dynamic_cast<CColourDisplay*>(theCurrentDisplay);
+    // The display reads whole planes of its own size.
+    if (!colour || width != colour->Width() || height != colour->Height())
+        return false;
+    colour->SetPlanes(first, second, third);
+    display_colour_refresh();
+    return true;
 }
 
 int display_attach_command(int count, char** words)

@@ -34,6 +34,13 @@ int display_set_pan(int x, int y);
 int display_refresh_with_graphics(int, int, int,
                                   int);  // redraws the graphics list, then refreshes; 1
 int display_refresh(int, int, int, int); // 1
+// The colour display's refresh: its picture made again from its planes and
+// redrawn; 1, 0 without planes, -1 without a colour display.
+int display_colour_refresh();
+// Three planes of width x height bytes become the colour display's planes
+// and are shown; false without a colour display or when the size differs.
+bool display_show_colour_planes(unsigned char* first, unsigned char* second, unsigned char* third,
+                                int width, int height);
 
 // Console commands of the older shell (word count, words).
 int display_attach_command(int count, char** words);

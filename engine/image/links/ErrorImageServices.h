@@ -1,9 +1,10 @@
 #pragma once
 // What the error-image code needs of other subsystems: the board run's
 // barcode, report number and board name, the component library's database
-// name, the results' acceptance criteria and host link, the saved-component
-// inspection and the older code's current location. Until installed, the
-// answers are empty and the optional steps are skipped.
+// name, the machine's colour flag, the results' acceptance criteria and host
+// link, the saved-component inspection, the older code's current location
+// and its text prompt. Until installed, the answers are empty and the
+// optional steps are skipped.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -18,7 +19,8 @@ struct ErrorImageServices
     virtual std::string BoardName() { return {}; }
     virtual std::string ComponentDatabaseName() { return {}; }
     virtual bool IsColourMachine() { return false; }
-    virtual void AnnounceBarcodeToHost(const std::string& /*barcode*/) {}
+    // The board barcode, also announced to the host where one is linked.
+    virtual std::string AnnounceBoardBarcode() { return BoardBarcode(); }
     // 0 when the location's committed result passes its criteria; nothing
     // when it cannot be checked.
     virtual std::optional<int> CheckLocationAgainstCriteria(const std::string& /*location*/)

@@ -5,9 +5,6 @@
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/inspection/unit/OlderCodeBoardLoad.h"
 #include "engine/paste/refplanes/RefPlaneManager.h"
-#include "engine/results/legacy/barcodes/BoardBarcodes.h"
-#include "engine/results/legacy/numbering/ReportNumbering.h"
-#include "engine/results/legacy/verdict/Criteria.h"
 
 bool InspectionUnitForEngine::IsInspectionUnitActive() const
 {
@@ -37,30 +34,6 @@ std::optional<std::string> InspectionUnitForEngine::CurrentPanel()
 {
     InspectionUnit* unit = theInspectionUnit();
     return unit != nullptr ? unit->CurrentPanel() : std::nullopt;
-}
-
-std::string ErrorImageBoardForEngine::BoardName()
-{
-    InspectionUnit* unit = theInspectionUnit();
-    return unit != nullptr ? unit->BoardName().value_or("") : std::string();
-}
-
-std::string ErrorImageBoardForEngine::BoardBarcode()
-{
-    return get_current_barcode();
-}
-
-int ErrorImageBoardForEngine::ReportFileNumber()
-{
-    return get_rep_file_number();
-}
-
-std::optional<int>
-ErrorImageBoardForEngine::CheckLocationAgainstCriteria(const std::string& location)
-{
-    if (!criteria_enabled())
-        return std::nullopt;
-    return check_location_criteria(location);
 }
 
 bool ResultsUnitForEngine::DeveloperCopyActive()

@@ -6,7 +6,6 @@
 
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/frame/links/InspectionUnitLink.h"
-#include "engine/image/links/ErrorImageServices.h"
 #include "engine/machineio/links/ReadyQueueLink.h"
 #include "engine/results/links/ResultsUnitLink.h"
 
@@ -18,18 +17,6 @@ public:
     std::optional<CameraViewSettings> CameraView() const override;
     std::optional<std::string> BoardName() override;
     std::optional<std::string> CurrentPanel() override;
-};
-
-// The error images' board name: the unit's loaded board, empty without one.
-class ErrorImageBoardForEngine : public ErrorImageServices
-{
-public:
-    std::string BoardName() override;
-    // The board run's barcode and report number, and the acceptance
-    // criteria of the results.
-    std::string BoardBarcode() override;
-    int ReportFileNumber() override;
-    std::optional<int> CheckLocationAgainstCriteria(const std::string& location) override;
 };
 
 // What the older results module asks of the unit: its developer copy and

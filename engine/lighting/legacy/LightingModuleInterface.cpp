@@ -101,10 +101,10 @@ int RingStatistics()
     return Answer("ring_light_statistics_test",
                   older_lighting_neighbours().RingLightStatisticsTest());
 }
-int TypeSetting()
+int TypesColourMode(const char* letters, int mode, int presence)
 {
-    return Answer("set_type_setting_by_pattern",
-                  older_lighting_neighbours().SetTypeSettingByPattern());
+    return Answer("set_types_colour_mode",
+                  older_lighting_neighbours().SetTypesColourMode(letters, mode, presence));
 }
 int ColourGreyMaps(int withPaste)
 {
@@ -166,7 +166,7 @@ const LightingModuleInterface theInterface = {
     &use_unified_primary_lighting,
     &quick_set_primary_application_lighting,
     &RingStatistics,
-    &TypeSetting,
+    &TypesColourMode,
     &edit_light_map,
     &ColourGreyMaps,
     &PresenceTables,

@@ -47,7 +47,7 @@ struct LightingModuleInterface
     int* use_unified_primary_lighting;                                                    // 29
     int (*quick_set_primary_application_lighting)();                                      // 30
     int (*ring_light_statistics_test)();                                                  // 31
-    int (*set_type_setting_by_pattern)();                                                 // 32
+    int (*set_types_colour_mode)(const char* letters, int mode, int presence);            // 32
     int (*edit_light_map)();                                                              // 33
     int (*save_colour_grey_maps)(int withPaste);                                          // 34
     int (*save_colour_presence_tables)(int mode);                                         // 35

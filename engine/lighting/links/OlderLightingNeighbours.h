@@ -2,9 +2,9 @@
 // What the older lighting code needs of code not built yet besides the
 // inspection run and the intensity calibration: the ring-light statistics
 // test over a ball-bearing plate, whether the current fiducial type needs
-// its alternative LEDs, and the component-type setting applied to every
-// type matching a name pattern. Not available until their owners install
-// the link: the caller logs it and does nothing.
+// its alternative LEDs, and the colour mode given to every component type of
+// the named class letters. Not available until their owners install the
+// link: the caller logs it and does nothing.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -15,7 +15,13 @@ struct OlderLightingNeighbours
     virtual ~OlderLightingNeighbours() = default;
     virtual std::optional<int> RingLightStatisticsTest() { return std::nullopt; }
     virtual std::optional<bool> FiducialNeedsAlternativeLeds() { return std::nullopt; }
-    virtual std::optional<int> SetTypeSettingByPattern() { return std::nullopt; }
+    // Letters "*": every class but "enpkhwlj"; a presence value above 10 is
+    // set too.
+    virtual std::optional<int> SetTypesColourMode(const char* /*letters*/, int /*mode*/,
+                                                  int /*presence*/)
+    {
+        return std::nullopt;
+    }
 };
 
 OlderLightingNeighbours& older_lighting_neighbours();

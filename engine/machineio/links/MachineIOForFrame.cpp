@@ -9,6 +9,10 @@
 #include "engine/machineio/status/ProcessStates.h"
 #include "engine/machineio/wrappers/MachineIOWrappers.h"
 
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
+
 int MachineLinkForControl::MachineAlarmBits()
 {
     return get_machine_alarm_bits();
@@ -114,6 +118,14 @@ std::optional<int> StageLinkForFrame::Location(int* x, int* y)
 std::optional<int> StageLinkForFrame::Origin(int* x, int* y)
 {
     return get_xy_origin(x, y);
+}
+
+std::optional<int> StageLinkForFrame::PrepareLoadView()
+{
+    clear_screen();
+    show_centre_crosshair();
+    ip_check_frame_store(0);
+    return 0;
 }
 
 std::optional<int> StageLinkForFrame::MoveAbsolute(int x, int y)

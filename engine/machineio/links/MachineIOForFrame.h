@@ -39,6 +39,9 @@ public:
     std::optional<int> MoveAbsolute(int x, int y) override;
     std::optional<int> WaitForTable() override;
     std::optional<int> Disable() override;
+    // The screen cleared with the centre cross-hair shown, and the frame
+    // store checked, before the move to the load position.
+    std::optional<int> PrepareLoadView() override;
     std::optional<int> LogEvent(const std::string& text) override;
     // The frame stored the state; this reports it.
     std::optional<int> SetStatus(int status) override;

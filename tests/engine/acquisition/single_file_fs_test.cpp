@@ -176,8 +176,8 @@ TEST_F(SingleFileFSTest, SplitsAColourImageIntoThreePlanesAndShowsIt)
 {
     struct ShowingLink : FrameStoreLink
     {
-        void ShowColourImage(const unsigned char* first, const unsigned char*,
-                             const unsigned char* third, int width, int height) override
+        void ShowColourImage(unsigned char* first, unsigned char*, unsigned char* third, int width,
+                             int height) override
         {
             shown = {first[0], third[0], static_cast<unsigned char>(width),
                      static_cast<unsigned char>(height)};

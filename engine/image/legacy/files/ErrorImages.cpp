@@ -59,10 +59,7 @@ void delete_all_current_error_images()
     ErrorImageServices& services = error_image_services();
     std::string barcode;
     if (error_image_settings().saveMode & 8)
-    {
-        barcode = services.BoardBarcode();
-        services.AnnounceBarcodeToHost(barcode);
-    }
+        barcode = services.AnnounceBoardBarcode();
     const auto pattern = current_error_image_pattern(
         "img", error_image_settings().saveMode, barcode, services.ReportFileNumber(), "E_", "*");
     if (!pattern)

@@ -74,6 +74,8 @@ public:
     // The device navigation, the viewport, the board line's offset, the
     // camera gains and view offsets, and the host-aware wait.
     std::optional<int> SetViewportByMode(int mode) override;
+    // The fiducial editor's view to display.
+    std::optional<int> GotoView(int view) override;
     std::optional<int> AddBoardOffset(int* x, int* y) override;
     void SleepSeconds(int seconds) override;
     std::optional<std::string> GetNextComponentName() override;

@@ -32,6 +32,11 @@ std::optional<int> BoardScanRunLink::SetViewportByMode(int mode)
     return 0;
 }
 
+std::optional<int> BoardScanRunLink::GotoView(int view)
+{
+    return goto_view(view);
+}
+
 std::optional<int> BoardScanRunLink::AddBoardOffset(int* x, int* y)
 {
     return add_board_offset(x, y);

@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/colour/Colour3dLuts.h"
 #include "engine/inspection/legacy/colour/ColourLuts.h"
 #include "engine/inspection/legacy/colour/ColourRedisplay.h"
+#include "engine/inspection/legacy/images/ColourPlanes.h"
 #include "engine/inspection/legacy/lineside/ApplicationLines.h"
 
 std::optional<int> ColourTablesForLighting::ClearColourLuts()
@@ -44,4 +45,16 @@ std::optional<int>
 ColourTablesForLighting::CopyApplicationEntries(int application, UnifiedApplicationEntries& entries)
 {
     return get_application_lines(application, entries);
+}
+
+std::optional<int> ColourTablesForLighting::SelectColourPlane(int plane)
+{
+    select_colour_plane(plane);
+    return 0;
+}
+
+std::optional<int> ColourTablesForLighting::RestoreGreyPlane()
+{
+    restore_grey_plane();
+    return 0;
 }

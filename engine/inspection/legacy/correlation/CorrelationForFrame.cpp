@@ -3,7 +3,9 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/correlation/CorrelationEntries.h"
+#include "engine/inspection/legacy/views/ViewLighting.h"
 #include "engine/inspection/legacy/views/ViewSnaps.h"
+#include "engine/lighting/legacy/LightModes.h"
 
 int InspectionStartupForFrame::LoadCorrSearchParms()
 {
@@ -39,4 +41,13 @@ std::optional<int> CorrelationForFiducials::Search(int x1, int y1, int x2, int y
 std::optional<int> CorrelationForFiducials::SnapEndAndMove(int n, int move)
 {
     return new_snap_end_and_move(n, move);
+}
+
+std::optional<int> CorrelationForFiducials::AcquireColourFiducialImage()
+{
+    const int previous = get_current_application();
+    set_current_application(0);
+    const int status = colour_fire_view_lights_and_acquire_images(0);
+    set_current_application(previous);
+    return status;
 }

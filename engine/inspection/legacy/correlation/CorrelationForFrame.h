@@ -22,4 +22,7 @@ public:
     std::optional<int> BuildTemplate() override;
     std::optional<int> Search(int x1, int y1, int x2, int y2, int* cx, int* cy) override;
     std::optional<int> SnapEndAndMove(int n, int move) override;
+    // The colour view acquisition lit as application 0, the application in
+    // use restored after.
+    std::optional<int> AcquireColourFiducialImage() override;
 };

@@ -11,6 +11,7 @@
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/padpin/PadPinEntries.h"
 #include "engine/inspection/links/ColourPickLink.h"
+#include "engine/lighting/legacy/LightModes.h"
 
 #include <array>
 #include <cstdlib>
@@ -147,6 +148,26 @@ TEST_F(PadPinTest, PresenceMeasuresAndLimits)
     EXPECT_EQ(RunPadPin(false)[0], dm - ds);
     Geometry().camdata[3] = 2;
     EXPECT_EQ(RunPadPin(false)[0], dm + ds);
+}
+
+// A colour fiducial is acquired by the colour view acquisition lit as
+// application 0; the application in use comes back after.
+TEST_F(PadPinTest, AColourFiducialIsAcquiredLitAsApplicationZero)
+{
+    CorrelationForFiducials search;
+    const auto installed = install_fiducial_search_link(search);
+    const int keptApplication = get_current_application();
+    set_current_application(9);
+    std::vector<int> litAs;
+    scan_context().lighting.hooks.primary = [&litAs]
+    {
+        litAs.push_back(get_current_application());
+        return 0;
+    };
+    EXPECT_EQ(fiducial_search_link().AcquireColourFiducialImage(), 0);
+    EXPECT_EQ(litAs, std::vector<int>{0});
+    EXPECT_EQ(get_current_application(), 9);
+    set_current_application(keptApplication);
 }
 
 TEST_F(PadPinTest, TheFiducialCentreIsFoundByCorrelation)

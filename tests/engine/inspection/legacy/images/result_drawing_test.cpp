@@ -6,6 +6,7 @@
 #include "ImagesFixture.h"
 
 #include "engine/inspection/legacy/algorithms/ColourRulers.h"
+#include "engine/inspection/legacy/colour/ColourTablesForLighting.h"
 #include "engine/inspection/legacy/images/ColourPlanes.h"
 #include "engine/inspection/legacy/images/ResultDrawing.h"
 
@@ -153,6 +154,29 @@ TEST_F(ResultDrawing, ColourPlanesSwitchForMeasuringAndBack)
     EXPECT_EQ(select_colour_measure_plane(), -2);
     do_colour = 0;
     current_colour_main_mode_h = 0;
+}
+
+// The lighting's light plane switch (a bridging check's body flag) reaches
+// the road's colour planes: plane 1 for light type 2, else plane 0.
+TEST_F(ResultDrawing, TheLightPlaneSwitchMakesTheColourPlaneCurrent)
+{
+    ColourTablesLinks links;
+    std::vector<unsigned char> planes[2];
+    for (auto& p : planes)
+        p.assign(static_cast<std::size_t>(kW * kH), 0);
+    unsigned char* grey = vram;
+    set_colour_image_pointers(planes[0].data(), planes[1].data(), nullptr, nullptr);
+    const int keptType = lighting_type;
+    for (const auto& [type, plane] : {std::pair{2, 1}, std::pair{1, 0}})
+    {
+        lighting_type = type;
+        EXPECT_EQ(select_light_plane(1), 1);
+        EXPECT_EQ(vram, planes[plane].data()) << "light type " << type;
+        select_light_plane(0);
+        EXPECT_EQ(vram, grey) << "light type " << type;
+    }
+    lighting_type = keptType;
+    set_colour_image_pointers(nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST_F(ResultDrawing, ColourPlanesOfATooLargeBoxAreRefused)

@@ -10,6 +10,7 @@
 
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/navigation/DeviceNavigation.h"
 #include "engine/inspection/legacy/navigation/RowQueries.h"
 #include "engine/inspection/legacy/navigation/ViewNavigation.h"
@@ -291,6 +292,17 @@ TEST_F(SplitComponentsTest, GotoViewWrapsAndPassesOverPanelFiducialViews)
     EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, -1}, {0, -1}}));
     navigation_view_moves().moveToView = [](int, int) { return -1; };
     EXPECT_EQ(goto_view(1), -1) << "a refused move";
+}
+
+// The fiducial editor's view to display is the board scan's view move.
+TEST_F(SplitComponentsTest, TheRunLinksGotoViewIsTheScansViewMove)
+{
+    BoardScanRunLink run;
+    const LinkInstallation<InspectionRunLink> installed = install_inspection_run_link(run);
+    AddView(0, 0);
+    AddView(1000, 0);
+    EXPECT_EQ(inspection_run_link().GotoView(1), 1);
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, -1}}));
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+// The colour display as the engine program connects it: a colour snap of
+// the frame store is shown on it and the older image code's colour refresh
+// redraws it from its planes.
+
+#include "engine/acquisition/links/FrameStoreLink.h"
+#include "engine/image/display/ColourDisplay.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/links/OlderImageLinks.h"
+
+#include "support/InstalledEngineLinks.h"
+#include "support/TempDrives.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+TEST(ColourDisplayLinks, AColourSnapIsShownAndTheColourRefreshRedrawsIt)
+{
+    kyv::testing::TempDrives drives; // the display's debug file
+    kyv::testing::InstalledEngineLinks links;
+    CBaseDisplay* const keptDisplay = theCurrentDisplay;
+    std::vector<unsigned char> bgr(8 * 4 * 3, 0);
+    CColourDisplay colour(8, 4, 8, 4, 0, bgr.data(), 3);
+    theCurrentDisplay = &colour;
+    std::vector<unsigned char> red(32, 10), green(32, 20), blue(32, 30);
+
+    frame_store_link().ShowColourImage(red.data(), green.data(), blue.data(), 8, 4);
+    EXPECT_EQ(std::vector<unsigned char>(bgr.begin(), bgr.begin() + 3),
+              (std::vector<unsigned char>{30, 20, 10}));
+
+    red[31] = 99;
+    EXPECT_EQ(older_image_services().ColourRefresh(), 1);
+    EXPECT_EQ(bgr[95], 99) << "the last pixel's red, drawn again from the planes";
+
+    std::fill(bgr.begin(), bgr.end(), 0);
+    frame_store_link().ShowColourImage(red.data(), green.data(), blue.data(), 16, 4);
+    EXPECT_EQ(bgr[0], 0) << "planes of another size are not read";
+
+    theCurrentDisplay = nullptr;
+    EXPECT_EQ(older_image_services().ColourRefresh(), -1) << "no colour display";
+    theCurrentDisplay = keptDisplay;
+}
