@@ -5,6 +5,7 @@
 #include "gui/dialogs/inputbox/frmInputBox.h"
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/operator/links/OperatorFeature.h"
+#include "gui/operator/windows/frmOperator.h"
 #include "gui/runtime/controls/toolbar/ToolBarControl.h"
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/engine/EngineSession.h"
@@ -299,6 +300,15 @@ gui::frmLogin* CreateFirstEngineer(gui::frmTaskchooser& chooser, gui::ScriptedDi
         });
     LogIn(*login, "administrator", administratorSecret);
     return login;
+}
+
+gui::frmOperator* EnterOperatorLevel(gui::frmTaskchooser& chooser)
+{
+    constexpr int kSwitchGuardMs = 600000;
+    if (!gui::WaitUntil([] { return gui::General::SwitchAllowed(); }, kSwitchGuardMs))
+        return nullptr;
+    chooser.cmdGotoOperatorLevel->click();
+    return gui::LoadedInstance<gui::frmOperator>();
 }
 
 QString LineLog()

@@ -26,6 +26,7 @@ namespace gui
 class ToolBarControl;
 class Form;
 class frmLogin;
+class frmOperator;
 class frmTaskchooser;
 } // namespace gui
 
@@ -74,6 +75,12 @@ inline constexpr const char* kRoadBoard = "road";
 // Once the machine waits for a board, one manual inspection requested over
 // the bus; true when its request ended within the guard (events let through).
 bool InspectOneBoard();
+
+// The task chooser's operator button pressed once the GUI allows the switch
+// (the machine waits for a board or holds one): on a line whose boards arrive
+// from the start, a board may be under inspection when the chooser opens.
+// The operator screen, or null when it did not open within the guard.
+gui::frmOperator* EnterOperatorLevel(gui::frmTaskchooser& chooser);
 
 // What the profile's simulated PLC logged (run/sim_plc.log): what happened to
 // each board on the line ("board 1 road left bad").

@@ -47,8 +47,7 @@ TEST_F(Road, TheOperatorSeesTheCycleTimeOfTheLastBoardOnTheLine)
     frmTaskchooser* chooser = LoadedInstance<frmTaskchooser>();
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(chooser->cmdGotoOperatorLevel->isEnabled());
-    chooser->cmdGotoOperatorLevel->click();
-    frmOperator* screen = LoadedInstance<frmOperator>();
+    frmOperator* screen = guitest::EnterOperatorLevel(*chooser);
     ASSERT_NE(screen, nullptr);
 
     // The second board gone downstream, and its cycle shown.

@@ -69,8 +69,7 @@ TEST_F(Road, BoardsArriveOnTheLineAndAreJudged)
     frmTaskchooser* chooser = LoadedInstance<frmTaskchooser>();
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(chooser->cmdGotoOperatorLevel->isEnabled());
-    chooser->cmdGotoOperatorLevel->click();
-    frmOperator* screen = LoadedInstance<frmOperator>();
+    frmOperator* screen = guitest::EnterOperatorLevel(*chooser);
     ASSERT_NE(screen, nullptr);
 
     // Both boards judged and gone downstream.
