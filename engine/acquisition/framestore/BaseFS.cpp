@@ -9,7 +9,7 @@
 
 CBaseFS::UseClaim CBaseFS::TryClaim(const char* operation, std::chrono::milliseconds wait)
 {
-    UseClaim claim(m_useMutex, wait);
+    UseClaim claim = m_useGate.Enter(wait);
     if (!claim.owns_lock())
         UnitLogError("FrameStore",
                      std::string(operation) + " refused: an acquisition is using the camera");

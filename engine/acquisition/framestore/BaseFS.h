@@ -6,13 +6,13 @@
 // the single-file store derive from it.
 
 #include "engine/acquisition/framestore/CameraControl.h"
+#include "engine/acquisition/framestore/CameraUseGate.h"
 
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 // The camera's on-board laser-line algorithm settings, in this order.
 struct CameraAlgorithmParameters
@@ -44,9 +44,9 @@ public:
     // the claim and is refused when the run still holds it, so that it never
     // rebuilds the channel under a scan. The claim is the thread's: a run's
     // own snaps pass.
-    using UseClaim = std::unique_lock<std::recursive_timed_mutex>;
+    using UseClaim = CameraUseGate::Claim;
     static constexpr std::chrono::milliseconds kClaimWait{2000};
-    UseClaim ClaimForRun() { return UseClaim(m_useMutex); }
+    UseClaim ClaimForRun() { return m_useGate.Enter(); }
     // Owns the claim when it was had within `wait`; a refusal of
     // `operation` is logged.
     UseClaim TryClaim(const char* operation, std::chrono::milliseconds wait = kClaimWait);
@@ -176,5 +176,5 @@ protected:
     std::uint8_t m_usePlanDirection = 0;
 
 private:
-    std::recursive_timed_mutex m_useMutex;
+    CameraUseGate m_useGate;
 };
