@@ -1,10 +1,11 @@
 #pragma once
-// What the older lighting code needs of code not built yet besides the
+// What the older lighting code needs of the code above it besides the
 // inspection run and the intensity calibration: the ring-light statistics
 // test over a ball-bearing plate, whether the current fiducial type needs
 // its alternative LEDs, and the colour mode given to every component type of
-// the named class letters. Not available until their owners install the
-// link: the caller logs it and does nothing.
+// the named class letters. The engine installs `LightingNeighboursForEngine`
+// at its start; before that (a test without it) the caller logs that the
+// answer is not available and does nothing.
 
 #include "engine/frame/links/LinkSlot.h"
 
