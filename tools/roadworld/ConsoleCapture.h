@@ -1,9 +1,12 @@
 #pragma once
-// Collects the operator console lines printed while it lives.
+// Collects the operator console lines printed while it lives. Lines may come
+// from a worker thread while the test reads them, so the reader gets a copy
+// taken under the sink's own lock.
 
 #include "engine/frame/log/Console.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,18 +22,28 @@ public:
     }
     ~ConsoleCapture() { SetMessageListBox(nullptr); }
 
-    const std::vector<std::string>& Lines() const { return m_sink->lines; }
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(m_sink->mutex);
+        return m_sink->lines;
+    }
 
 private:
     struct Sink : MessageListSink
     {
-        int LineCount() override { return static_cast<int>(lines.size()); }
+        int LineCount() override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            return static_cast<int>(lines.size());
+        }
         void AppendLine(const std::string& text, bool removeFirst, int) override
         {
+            std::lock_guard<std::mutex> lock(mutex);
             if (removeFirst && !lines.empty())
                 lines.erase(lines.begin());
             lines.push_back(text);
         }
+        std::mutex mutex;
         std::vector<std::string> lines;
     };
     std::shared_ptr<Sink> m_sink;
