@@ -184,7 +184,7 @@ TEST_F(LightModesTest, FourthLightingByTheColourSwitchAndQuickSettersSkipTheDela
     EXPECT_EQ(application_sub_mode, 3);
 
     kyv::timing::TestClock clock(0.0);
-    kyv::timing::ScopedClock scoped(clock);
+    kyv::timing::ThisThreadsClock scoped(clock);
     set_leds_delay(40);
     auto start = clock.SteadyNow();
     current_light_mode = -1;

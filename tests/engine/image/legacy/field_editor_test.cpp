@@ -56,7 +56,7 @@ protected:
         StartOnFirstField();
     }
     kyv::timing::TestClock clock_{0.0};
-    kyv::timing::ScopedClock useClock_{clock_};
+    kyv::timing::ThisThreadsClock useClock_{clock_};
     kyv::testing::ConsoleCapture console_;
 };
 

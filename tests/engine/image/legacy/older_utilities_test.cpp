@@ -147,7 +147,7 @@ TEST(OlderConsole, FramesCountTheirRowsAndSelectionEndsByItsTimeOut)
     EXPECT_EQ(draw_text_frame(0, 0, "HV"), 2);
 
     kyv::timing::TestClock clock;
-    kyv::timing::ScopedClock useClock(clock);
+    kyv::timing::ThisThreadsClock useClock(clock);
     char a[] = "one.txt", b[] = "two.txt";
     char* names[] = {a, b, nullptr};
     EXPECT_EQ(sels(2, 2, names, 0, 10, 5, nullptr, nullptr, nullptr), -1);

@@ -102,7 +102,7 @@ TEST_F(LocationInspection, TooManyFailuresAbortThroughTheUnit)
 TEST_F(LocationInspection, PacesItselfOnlyWhileTheCameraScans)
 {
     kyv::timing::TestClock clock;
-    kyv::timing::ScopedClock scoped(clock);
+    kyv::timing::ThisThreadsClock scoped(clock);
     RunParameters p = world.Parameters();
     p.inspectorSleep = 20;
     p.sleepFrequency = 5;

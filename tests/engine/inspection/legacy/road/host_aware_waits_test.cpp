@@ -32,7 +32,7 @@ TEST(HostAwareWaits, WithTheHostLinkTheHostLibraryWaits)
     RecordingHost host;
     LinkInstallation<HostLink> installed = install_host_link(host);
     kyv::timing::TestClock clock;
-    kyv::timing::ScopedClock scoped(clock);
+    kyv::timing::ThisThreadsClock scoped(clock);
     const kyv::timing::SteadyTime start = clock.SteadyNow();
     EXPECT_EQ(gem_aware_sleep_seconds(3), 3);
     EXPECT_EQ(gem_aware_sleep_microseconds(25000), 25000);
@@ -45,7 +45,7 @@ TEST(HostAwareWaits, WithTheHostLinkTheHostLibraryWaits)
 TEST(HostAwareWaits, WithoutItTheClockSleepsWholeMilliseconds)
 {
     kyv::timing::TestClock clock;
-    kyv::timing::ScopedClock scoped(clock);
+    kyv::timing::ThisThreadsClock scoped(clock);
     const kyv::timing::SteadyTime start = clock.SteadyNow();
     EXPECT_EQ(gem_aware_sleep_microseconds(999), 999);
     EXPECT_EQ(WaitedOn(clock, start), std::chrono::nanoseconds(0));
