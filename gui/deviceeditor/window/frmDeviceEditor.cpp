@@ -200,8 +200,9 @@ void frmDeviceEditor::Form_Load()
         for (int col = 1; col < 5; ++col)
             grid.SetColWidth(col, CLng(gridWidth / 6.0));
         MRUList.Attach(*tlbMRU);
-        PlaceDeviceEditor(*this, StoredDeviceEditorPlacement(
-                                     DeviceEditorWholePlacement(*this).size(), ScreenTwips()));
+        placementAtShow_ =
+            StoredDeviceEditorPlacement(DeviceEditorWholePlacement(*this).size(), ScreenTwips());
+        PlaceDeviceEditor(*this, *placementAtShow_);
         fResetImageCoordinates = false;
         fJustSaved = false;
         fLimitChanged = false;
@@ -245,6 +246,11 @@ void frmDeviceEditor::Form_Resize()
     SkipOnError(
         [this]
         {
+            if (placementAtShow_ && windowHandle())
+            {
+                const QRect placement = *std::exchange(placementAtShow_, std::nullopt);
+                PlaceDeviceEditor(*this, placement);
+            }
             // The whole window, its frame included, keeps its rules.
             const QRect whole = DeviceEditorWholePlacement(*this);
             if (whole.width() < kDeviceEditorMinWidth || whole.height() != kDeviceEditorHeight)

@@ -165,7 +165,7 @@ TEST_F(EditorPlacement, TheWholeWindowIsHeldSoItsAreaLosesTheFrame)
     EXPECT_EQ(DeviceEditorAreaFor(7000, frame), QSize(6760, 10785));
     EXPECT_EQ(DeviceEditorAreaFor(4000, frame), QSize(kDeviceEditorMinWidth - 240, 10785));
     // Without a window manager the area is the whole window.
-    EXPECT_EQ(DeviceEditorAreaFor(7000, QSize()), QSize(7000, kDeviceEditorHeight));
+    EXPECT_EQ(DeviceEditorAreaFor(7000, QSize(0, 0)), QSize(7000, kDeviceEditorHeight));
 }
 
 TEST_F(EditorPlacement, AValueThatIsNoNumberIsIgnored)
