@@ -1,8 +1,11 @@
 #include "gui/deviceeditor/window/DeviceEditorPlacement.h"
 
 #include "gui/runtime/errors/RuntimeError.h"
+#include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/settings/SettingsStore.h"
 #include "gui/runtime/text/Conversions.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <optional>
@@ -38,6 +41,29 @@ QRect StoredDeviceEditorPlacement(QSize current, QSize screen)
     const int width =
         std::max(StoredTwips("Width2").value_or(current.width()), kDeviceEditorMinWidth);
     return QRect(left, top, width, kDeviceEditorHeight);
+}
+
+QSize DeviceEditorAreaFor(int wholeWidth, QSize frame)
+{
+    return {std::max(wholeWidth, kDeviceEditorMinWidth) - frame.width(),
+            kDeviceEditorHeight - frame.height()};
+}
+
+QRect DeviceEditorWholePlacement(const QWidget& window)
+{
+    const QRect whole = window.frameGeometry();
+    return {PixelsToTwips(whole.x()), PixelsToTwips(whole.y()), PixelsToTwips(whole.width()),
+            PixelsToTwips(whole.height())};
+}
+
+void PlaceDeviceEditor(QWidget& window, const QRect& whole)
+{
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QSize area = DeviceEditorAreaFor(
+        whole.width(), QSize(PixelsToTwips(frame.width()), PixelsToTwips(frame.height())));
+    // A window's position is its frame's.
+    MoveTwips(window, whole.left(), whole.top());
+    SizeTwips(window, area.width(), area.height());
 }
 
 void SaveDeviceEditorPlacement(const QRect& placement)

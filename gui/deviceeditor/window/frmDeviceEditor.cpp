@@ -35,7 +35,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace gui
 {
@@ -199,9 +200,9 @@ void frmDeviceEditor::Form_Load()
         for (int col = 1; col < 5; ++col)
             grid.SetColWidth(col, CLng(gridWidth / 6.0));
         MRUList.Attach(*tlbMRU);
-        const QRect placement = StoredDeviceEditorPlacement(
-            QSize(PixelsToTwips(width()), PixelsToTwips(height())), ScreenTwips());
-        PlaceTwips(*this, placement.left(), placement.top(), placement.width(), placement.height());
+        placementAtShow_ =
+            StoredDeviceEditorPlacement(DeviceEditorWholePlacement(*this).size(), ScreenTwips());
+        PlaceDeviceEditor(*this, *placementAtShow_);
         fResetImageCoordinates = false;
         fJustSaved = false;
         fLimitChanged = false;
@@ -222,15 +223,7 @@ bool frmDeviceEditor::Form_QueryUnload(UnloadMode)
     SkipOnError([this] { MakePreviousParameterValueValid(); });
     SkipOnError([this] { RangeCheckPreviousParameter(); });
     SkipOnError([this] { SaveOption(); });
-    SkipOnError(
-        [this]
-        {
-            // The place it is given back at: the window's own area.
-            const QRect area = geometry();
-            SaveDeviceEditorPlacement(QRect(PixelsToTwips(area.x()), PixelsToTwips(area.y()),
-                                            PixelsToTwips(area.width()),
-                                            PixelsToTwips(area.height())));
-        });
+    SkipOnError([this] { SaveDeviceEditorPlacement(DeviceEditorWholePlacement(*this)); });
     return false;
 }
 
@@ -253,10 +246,20 @@ void frmDeviceEditor::Form_Resize()
     SkipOnError(
         [this]
         {
-            if (PixelsToTwips(width()) < kDeviceEditorMinWidth ||
-                PixelsToTwips(height()) != kDeviceEditorHeight)
-                SizeTwips(*this, std::max(PixelsToTwips(width()), kDeviceEditorMinWidth),
-                          kDeviceEditorHeight);
+            if (placementAtShow_ && windowHandle())
+            {
+                const QRect placement = *std::exchange(placementAtShow_, std::nullopt);
+                PlaceDeviceEditor(*this, placement);
+            }
+            // The whole window, its frame included, keeps its rules.
+            const QRect whole = DeviceEditorWholePlacement(*this);
+            if (whole.width() < kDeviceEditorMinWidth || whole.height() != kDeviceEditorHeight)
+            {
+                const QSize area = DeviceEditorAreaFor(
+                    whole.width(),
+                    whole.size() - QSize(PixelsToTwips(width()), PixelsToTwips(height())));
+                SizeTwips(*this, area.width(), area.height());
+            }
             const int g = Gap();
             const int inner = PixelsToTwips(width());
             PlaceTwips(*sstMain, 0, 0, inner, PixelsToTwips(suiButtonsPanel->y()));

@@ -20,6 +20,7 @@
 #include "gui/runtime/links/Seam.h"
 #include "gui/startup/links/LaterWindows.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -193,6 +194,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The whole placement the load chose, applied again at the first resize
+    // of the shown window: only then is the frame around it known.
+    std::optional<QRect> placementAtShow_;
+
     // DeviceEditorActions: the buttons panel.
     void BeforeAnyClick() override;
     void InspectAll(bool repeatability) override;

@@ -311,10 +311,17 @@ void frmEngineer::ProcessKeyboardAccessToMenus()
         menu = QStringLiteral("ID_Board");
     else
         return trace.Exit();
+    // The menu opens at the selected row. The design added 200 and 2000
+    // twips to the row's place in the list to reach the screen for its
+    // window at its designed place; the list's own mapping reaches it from
+    // wherever the window stands, and adding those offsets to a screen point
+    // put the menu some rows below the row it acts on.
     QAbstractItemView* view = theListView->ShownView();
-    const QRect rect = view ? view->visualRect(view->currentIndex()) : QRect();
-    const QPoint screen = view ? view->viewport()->mapToGlobal(rect.topLeft()) : QPoint();
-    SSActiveToolBars1->PopupMenu(menu, QPoint(Twips(screen.x()) + 200, Twips(screen.y()) + 2000));
+    if (!view)
+        return trace.Exit();
+    const QRect rect = view->visualRect(theListView->ListItems().IndexOf(*item));
+    const QPoint screen = view->viewport()->mapToGlobal(rect.topLeft());
+    SSActiveToolBars1->PopupMenu(menu, QPoint(Twips(screen.x()), Twips(screen.y())));
 }
 
 void frmEngineer::Form_KeyDown(int& keyCode, int& shift)

@@ -157,6 +157,17 @@ TEST_F(EditorPlacement, SurvivesClosingAndReopeningWithinItsLimits)
     EXPECT_EQ(StoredDeviceEditorPlacement(designed, screen).width(), kDeviceEditorMinWidth);
 }
 
+TEST_F(EditorPlacement, TheWholeWindowIsHeldSoItsAreaLosesTheFrame)
+{
+    // A frame of 8 pixels at the sides and bottom and a 26-pixel title bar:
+    // the designed area of 10785 twips inside the whole 11175.
+    const QSize frame(240, 390);
+    EXPECT_EQ(DeviceEditorAreaFor(7000, frame), QSize(6760, 10785));
+    EXPECT_EQ(DeviceEditorAreaFor(4000, frame), QSize(kDeviceEditorMinWidth - 240, 10785));
+    // Without a window manager the area is the whole window.
+    EXPECT_EQ(DeviceEditorAreaFor(7000, QSize(0, 0)), QSize(7000, kDeviceEditorHeight));
+}
+
 TEST_F(EditorPlacement, AValueThatIsNoNumberIsIgnored)
 {
     Store("Top", "450");

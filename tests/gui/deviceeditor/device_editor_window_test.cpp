@@ -280,24 +280,35 @@ TEST_F(EditorTest, ADisabledButtonCorrectsTheLastValueAndDoesNothingElse)
 
 TEST_F(EditorTest, PlacementSurvivesClosingAndADamagedValueIsIgnored)
 {
+    // The values are of the whole window, its frame included (the test
+    // platform draws one), and the whole height is held.
     frmDeviceEditor& first = Open(kOrdinaryType);
     PlaceTwips(first, 1500, 900, 7200, 3000);
+    const QRect whole = first.frameGeometry();
+    const QSize frame = whole.size() - first.size();
+    EXPECT_EQ(PixelsToTwips(whole.height()), kDeviceEditorHeight);
     first.Unload(UnloadMode::Code);
     guitest::ProcessEvents();
-    EXPECT_EQ(GetSetting(kDeviceEditorApplication, kDeviceEditorSection, "Width2"),
-              QStringLiteral("7200"));
-    frmDeviceEditor& second = Open(kOrdinaryType);
-    EXPECT_EQ(PixelsToTwips(second.geometry().x()), 1500);
-    EXPECT_EQ(PixelsToTwips(second.geometry().y()), 900);
-    EXPECT_EQ(PixelsToTwips(second.width()), 7200);
-    EXPECT_EQ(PixelsToTwips(second.height()), kDeviceEditorHeight);
-    second.Unload(UnloadMode::Code);
-    guitest::ProcessEvents();
+    const auto stored = [](const char* key)
+    { return GetSetting(kDeviceEditorApplication, kDeviceEditorSection, key).toInt(); };
+    EXPECT_EQ(stored("Left"), PixelsToTwips(whole.x()));
+    EXPECT_EQ(stored("Top"), PixelsToTwips(whole.y()));
+    EXPECT_EQ(stored("Width2"), PixelsToTwips(whole.width()));
+    EXPECT_EQ(stored("Height"), kDeviceEditorHeight);
+    // Reopened, it stands where it was, as large, however often.
+    for (int reopening = 0; reopening < 2; ++reopening)
+    {
+        frmDeviceEditor& again = Open(kOrdinaryType);
+        EXPECT_EQ(again.frameGeometry(), whole);
+        EXPECT_EQ(again.size(), whole.size() - frame);
+        again.Unload(UnloadMode::Code);
+        guitest::ProcessEvents();
+    }
 
     SaveSetting(kDeviceEditorApplication, kDeviceEditorSection, "Left", QStringLiteral("abc"));
     frmDeviceEditor& third = Open(kOrdinaryType);
-    EXPECT_EQ(PixelsToTwips(third.geometry().x()), 0);
-    EXPECT_EQ(PixelsToTwips(third.geometry().y()), 900);
+    EXPECT_EQ(third.frameGeometry().x(), 0);
+    EXPECT_EQ(third.frameGeometry().y(), whole.y());
     EXPECT_TRUE(third.isVisible());
     EXPECT_GT(third.suiPropertyList->Rows().Count(), 0); // the load went on
 }

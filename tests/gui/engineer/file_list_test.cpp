@@ -5,10 +5,12 @@
 
 #include "EngineerFixture.h"
 
+#include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 
 #include "Veskor/VeskorTypes.h"
 
+#include <QAbstractItemView>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -146,6 +148,30 @@ TEST_F(FileList, WithNoSelectedRowNothingHappensForAnyContent)
     EXPECT_TRUE(EngineCalls().empty());
     EXPECT_TRUE(services.popups.ShownMenus().empty());
     EXPECT_EQ(displayViewMode, 0);
+}
+
+TEST_F(FileList, TheContextMenuKeyOpensTheListsMenuAtTheSelectedRow)
+{
+    for (const char* name : {"A1.plx", "A2.plx", "A3.plx"})
+        Write(name, 10, 2024);
+    ListPrograms();
+    window->show();
+    QAbstractItemView* view = window->theListView->ShownView();
+    view->setFocus();
+    ASSERT_EQ(window->focusWidget(), view);
+    Select(QStringLiteral("A2"));
+    window->ProcessKeyboardAccessToMenus();
+    ASSERT_EQ(services.popups.ShownMenus().size(), 1U);
+    const auto& shown = services.popups.ShownMenus().front();
+    EXPECT_EQ(shown.menuId, QStringLiteral("ID_Board"));
+    ASSERT_TRUE(shown.screenTwips.has_value());
+    const QPoint onScreen(TwipsToPixels(shown.screenTwips->x()),
+                          TwipsToPixels(shown.screenTwips->y()));
+    const QRect row = view->visualRect(
+        window->theListView->ListItems().IndexOf(*window->theListView->SelectedItem()));
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_TRUE(row.contains(view->viewport()->mapFromGlobal(onScreen)))
+        << "menu at " << onScreen.x() << "," << onScreen.y();
 }
 
 TEST_F(FileList, TheFirstColumnClickSortsDescendingAndEveryLaterClickFlipsTheOrder)
