@@ -13,6 +13,8 @@
 #include "support/ConsoleCapture.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace pastetest;
 namespace col = PasteColumn;
@@ -75,9 +77,10 @@ BridgeOutcome MeasureBridge(Strip strip, int bridgingMode)
     kyv::testing::ConsoleCapture console;
     measure_location(measures, image.get(), nullptr, loc, out, true, 0, 0);
     // The console shows the line feed as a space.
-    const auto loopErrors = std::count(console.Lines().begin(), console.Lines().end(),
-                                       "***** BRIDGE LOOP ERROR - " + loc.name + " ");
-    EXPECT_EQ(static_cast<std::size_t>(loopErrors), console.Lines().size());
+    const std::vector<std::string> printed = console.Lines();
+    const auto loopErrors =
+        std::count(printed.begin(), printed.end(), "***** BRIDGE LOOP ERROR - " + loc.name + " ");
+    EXPECT_EQ(static_cast<std::size_t>(loopErrors), printed.size());
     EXPECT_EQ(measures.Deposit().Values().bridgeLevel, 25);
     EXPECT_EQ(out.Int(col::Area), 1000); // the strip is below the paste threshold
     EXPECT_EQ(out.Int(col::ErrorBits) & kPasteBridging,
