@@ -1,5 +1,7 @@
 #include "platform/sim/grabber/SnapLaserLine.h"
 
+#include "platform/sim/grabber/SnapExposure.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,10 +11,7 @@ namespace kyv::sim
 
 int SnapLaserLinePeak(std::int64_t integrationUs)
 {
-    if (integrationUs <= 0)
-        return kSnapLaserLinePeak;
-    const double peak = kSnapLaserLinePeak * static_cast<double>(integrationUs) /
-                        static_cast<double>(kSnapLaserLineReferenceUs);
+    const double peak = kSnapLaserLinePeak * SnapExposureGain(integrationUs);
     return static_cast<int>(std::min(peak, 255.0));
 }
 
