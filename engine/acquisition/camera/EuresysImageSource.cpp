@@ -115,7 +115,11 @@ void EuresysImageSource::SetUpPixelPrecision(int windowHeight)
             "System calibrated for 1/" + std::to_string(1 << choice.calibrated) +
             " pixel precision\n" + "New WOI size requires that the system be recalibrated for 1/" +
             std::to_string(1 << choice.allowed) + " pixel precision!\n");
-    calibration.SetMaxSubPixelFactor(static_cast<double>(1 << choice.allowed));
+    // The calibration converts with the step the camera was given: with a
+    // window that allows a finer step than the calibration's, the camera
+    // keeps the calibration's, and heights and the calibration's angle
+    // counted with the finer one would be off by the ratio of the two.
+    calibration.SetMaxSubPixelFactor(static_cast<double>(1 << choice.precision));
 }
 
 bool EuresysImageSource::AllocateScanBuffer(int lines)

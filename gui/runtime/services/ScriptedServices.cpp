@@ -45,6 +45,7 @@ int ScriptedDialogs::StandardBox(const StandardBoxRequest& request)
     shown.helpContext = request.helpContext;
     shown.answered = true;
     shown_.push_back(shown);
+    every_.push_back(shown);
     if (answers_.empty())
         return FirstButtonAnswer(request.buttons);
     const int answer = answers_.front();
@@ -63,7 +64,10 @@ void ScriptedDialogs::RunModal(Form& form, QWidget* owner)
     if (const auto* prompt = form.findChild<QLabel*>(QStringLiteral("lblPrompt")))
         shown.prompt = prompt->text();
     const std::size_t index = shown_.size();
+    const std::size_t everyIndex = every_.size();
+    const int clearsBefore = clears_;
     shown_.push_back(shown);
+    every_.push_back(shown);
 
     form.show();
     QCoreApplication::processEvents();
@@ -78,7 +82,11 @@ void ScriptedDialogs::RunModal(Form& form, QWidget* owner)
         action(*guard);
         QCoreApplication::processEvents();
     }
-    shown_[index].answered = !guard || !guard->isVisible();
+    const bool answered = !guard || !guard->isVisible();
+    every_[everyIndex].answered = answered;
+    // An action that cleared the list has taken this window's entry with it.
+    if (clears_ == clearsBefore)
+        shown_[index].answered = answered;
     if (guard && guard->isVisible())
         guard->hide(); // closed without a choice
 }

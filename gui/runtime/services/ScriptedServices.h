@@ -49,11 +49,20 @@ public:
     // What to do with every modal window that has no action of its own.
     void ActByDefault(std::function<void(Form&)> action) { defaultAction_ = std::move(action); }
 
+    // The boxes and windows shown since the last Clear.
     const std::vector<Shown>& ShownBoxes() const { return shown_; }
-    void Clear() { shown_.clear(); }
+    // Every one shown while the service lives: a Clear forgets none of them.
+    const std::vector<Shown>& EveryBoxShown() const { return every_; }
+    void Clear()
+    {
+        shown_.clear();
+        ++clears_;
+    }
 
 private:
     std::vector<Shown> shown_;
+    std::vector<Shown> every_;
+    int clears_ = 0;
     std::deque<int> answers_;
     std::deque<std::function<void(Form&)>> actions_;
     std::function<void(Form&)> defaultAction_;

@@ -1,6 +1,7 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 
 #include "platform/sim/grabber/GreyCardLight.h"
+#include "platform/sim/grabber/SnapExposure.h"
 #include "platform/sim/grabber/SnapLaserLine.h"
 
 #include "platform/lightline/LaserLight.h"
@@ -353,6 +354,19 @@ std::uint32_t PrecisionKey(CameraModel model)
     return model == CameraModel::A402k ? 0x5001 : 0xC6;
 }
 
+// The factor of a snap's greys on the channel (SnapExposure): the A402k
+// keeps its 2-D time in its own register (camera clock units of 1/3.04
+// microsecond), the A501k takes the grabber's expose time.
+double SnapGain(const GrabberChannel& channel)
+{
+    const SimulatedCamera& camera = SimulatedCamera::Instance();
+    if (camera.Model() != CameraModel::A402k)
+        return SnapExposureGain(channel.Param(kMcExposeTime), kA501kResetIntegrationUs);
+    const std::optional<std::uint32_t> clockUnits = camera.IntegrationTime();
+    return clockUnits ? SnapExposureGain(std::llround(*clockUnits * 3.04), kA402kResetIntegrationUs)
+                      : 1.0;
+}
+
 void GrabberState::Activate(McHandle handle, GrabberChannel& channel)
 {
     FollowSceneFile(*this);
@@ -445,12 +459,16 @@ void GrabberState::StepSnap(McHandle handle, GrabberChannel& channel, std::vecto
         static_cast<int>(std::min<std::intptr_t>(info->height, surface->second.size / info->width));
     snapLight = channel.run.light;
     auto* pixels = reinterpret_cast<unsigned char*>(surface->second.address);
+    const double gain = SnapGain(channel);
     if (snapImage)
+    {
         snapImage(pixels, info->width, rows);
+        ExposeSnapPicture(
+            pixels, static_cast<std::size_t>(info->width) * static_cast<std::size_t>(rows), gain);
+    }
     if (kyv::lightline::LasersOn())
         PaintSnapLaserLine(heights.get(), geometry, Controller().ReportedPosition(1),
-                           Controller().ReportedPosition(0), channel.Param(kMcExposeTime), pixels,
-                           info->width, rows);
+                           Controller().ReportedPosition(0), gain, pixels, info->width, rows);
     surface->second.state = kMcSurfaceFilled;
     ++counts.surfacesFilled;
     Post(handle, channel, kMcSigSurfaceFilled, first->second, out);

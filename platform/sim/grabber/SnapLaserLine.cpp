@@ -7,22 +7,19 @@
 namespace kyv::sim
 {
 
-int SnapLaserLinePeak(std::int64_t integrationUs)
+int SnapLaserLinePeak(double exposureGain)
 {
-    if (integrationUs <= 0)
-        return kSnapLaserLinePeak;
-    const double peak = kSnapLaserLinePeak * static_cast<double>(integrationUs) /
-                        static_cast<double>(kSnapLaserLineReferenceUs);
+    const double peak = kSnapLaserLinePeak * std::max(exposureGain, 0.0);
     return static_cast<int>(std::min(peak, 255.0));
 }
 
 void PaintSnapLaserLine(const HeightProvider* heights, const LaserGeometry& laser, double stageX,
-                        double stageY, std::int64_t integrationUs, unsigned char* pixels, int width,
+                        double stageY, double exposureGain, unsigned char* pixels, int width,
                         int height)
 {
     if (!pixels || width < 1 || height < 1)
         return;
-    const double peak = SnapLaserLinePeak(integrationUs);
+    const double peak = SnapLaserLinePeak(exposureGain);
     const double half = kSnapLaserLineRows / 2.0;
     for (int x = 0; x < width; ++x)
     {

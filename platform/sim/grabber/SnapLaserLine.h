@@ -3,9 +3,9 @@
 // are on: in each column it lies on the camera row of the height under it (the
 // row a scan line of the same place gives), kSnapLaserLineRows rows across,
 // its grey falling off linearly from the peak at its centre. The peak follows
-// the camera's integration time: kSnapLaserLinePeak at
-// kSnapLaserLineReferenceUs (the camera's time after a reset), in proportion
-// to it otherwise, at most 255. Over the picture the brighter grey shows.
+// the camera's integration time as the picture does (SnapExposure):
+// kSnapLaserLinePeak at the camera's time after a reset, in proportion to it
+// otherwise, at most 255. Over the picture the brighter grey shows.
 
 #include "platform/sim/grabber/ScanLineRenderer.h"
 
@@ -16,15 +16,13 @@ namespace kyv::sim
 
 inline constexpr double kSnapLaserLineRows = 6;
 inline constexpr int kSnapLaserLinePeak = 250;
-inline constexpr std::int64_t kSnapLaserLineReferenceUs = 8000;
 
-// The peak grey at an integration time (microseconds; 0 or less: the
-// reference time).
-int SnapLaserLinePeak(std::int64_t integrationUs);
+// The peak grey with the snap's exposure factor (SnapExposureGain).
+int SnapLaserLinePeak(double exposureGain);
 
 // Paints the line over `pixels` (rows `width` bytes apart).
 void PaintSnapLaserLine(const HeightProvider* heights, const LaserGeometry& laser, double stageX,
-                        double stageY, std::int64_t integrationUs, unsigned char* pixels, int width,
+                        double stageY, double exposureGain, unsigned char* pixels, int width,
                         int height);
 
 } // namespace kyv::sim

@@ -143,8 +143,9 @@ void RoadFixture::SetUp()
 
 void RoadFixture::TearDown()
 {
-    // Every engine method is built: a box saying one is not fails the case.
-    for (const auto& shown : dialogs.ShownBoxes())
+    // Every engine method is built: a box saying one is not fails the case,
+    // also one shown before the case cleared its list of boxes.
+    for (const auto& shown : dialogs.EveryBoxShown())
         EXPECT_FALSE(shown.prompt.contains(QStringLiteral("Not implemented"), Qt::CaseInsensitive))
             << shown.prompt.toStdString();
     gui::FormMod::UnloadAllForms();

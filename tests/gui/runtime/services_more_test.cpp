@@ -4,6 +4,7 @@
 
 #include "GuiTest.h"
 
+#include "gui/runtime/forms/Form.h"
 #include "gui/runtime/services/qt/QtPrograms.h"
 
 #include <QElapsedTimer>
@@ -121,6 +122,37 @@ TEST_F(ServicesMore, AProgramStartsWithItsArgumentVector)
     EXPECT_EQ(line, "a b;c|$(id)|");
     EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+// A case may clear the boxes it has seen so far; the list of every box keeps
+// them. A window whose own action cleared the list while it was shown leaves
+// the boxes shown after the clear as they were.
+TEST_F(ServicesMore, EveryBoxShownOutlivesAClear)
+{
+    ScriptedDialogs& dialogs = services.dialogs;
+    StandardBoxRequest first;
+    first.prompt = QStringLiteral("Not implemented");
+    dialogs.StandardBox(first);
+    dialogs.Clear();
+    Form window("frmShown");
+    dialogs.Act(
+        [&dialogs](Form&)
+        {
+            dialogs.Clear();
+            StandardBoxRequest second;
+            second.prompt = QStringLiteral("second");
+            dialogs.StandardBox(second);
+        }); // the window is left open: closed without a choice
+    dialogs.RunModal(window, nullptr);
+
+    ASSERT_EQ(dialogs.ShownBoxes().size(), 1u);
+    EXPECT_EQ(dialogs.ShownBoxes()[0].prompt, QStringLiteral("second"));
+    EXPECT_TRUE(dialogs.ShownBoxes()[0].answered);
+    ASSERT_EQ(dialogs.EveryBoxShown().size(), 3u);
+    EXPECT_EQ(dialogs.EveryBoxShown()[0].prompt, QStringLiteral("Not implemented"));
+    EXPECT_EQ(dialogs.EveryBoxShown()[1].name, QStringLiteral("frmShown"));
+    EXPECT_FALSE(dialogs.EveryBoxShown()[1].answered);
+    EXPECT_EQ(dialogs.EveryBoxShown()[2].prompt, QStringLiteral("second"));
 }
 
 } // namespace

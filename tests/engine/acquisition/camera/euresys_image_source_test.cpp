@@ -3,6 +3,7 @@
 #include "engine/acquisition/camera/EuresysImageSource.h"
 #include "engine/acquisition/camera/ScanState.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
+#include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
 
@@ -310,6 +311,14 @@ TEST_F(CameraSourceTest, SavedScanIsAPgmOfTheScansWidthAndLines)
     EXPECT_NE(std::string(line).find("1280 by 1500"), std::string::npos) << line;
 }
 
+// The height calibration's current sub-pixel factors, as the image source
+// sets them.
+struct RecordingHeightCalibration : HeightCalibrationLink
+{
+    void SetMaxSubPixelFactor(double factor) override { factors.push_back(factor); }
+    std::vector<double> factors;
+};
+
 TEST(CameraSourceWindow, WindowCapsAndPixelPrecisionByCamera)
 {
     struct Case
@@ -328,6 +337,8 @@ TEST(CameraSourceWindow, WindowCapsAndPixelPrecisionByCamera)
     for (const Case& c : cases)
     {
         kyv::testing::SimulatedDevices devices(0.0);
+        RecordingHeightCalibration calibration;
+        const auto calibrationInstalled = install_height_calibration_link(calibration);
         const bool a402k = std::string(c.camera) == "CAMERA_A402K";
         if (a402k)
             SimulatedCamera::Instance().SetModel(CameraModel::A402k);
@@ -345,6 +356,9 @@ TEST(CameraSourceWindow, WindowCapsAndPixelPrecisionByCamera)
         EXPECT_EQ(height, c.height) << c.camera << c.bands;
         const auto precision = SimulatedCamera::Instance().AlgorithmValues();
         EXPECT_EQ(precision.at(a402k ? 0x5001 : 0xC6), static_cast<std::uint32_t>(c.precision));
+        // The calibration counts with the camera's step, not the window's finest.
+        ASSERT_FALSE(calibration.factors.empty());
+        EXPECT_EQ(calibration.factors.back(), static_cast<double>(1 << c.precision));
         // Without a calibration the configured laser row (BandYEnd - height / 3).
         EXPECT_EQ(source.GetLaserNominalY(), c.laserRow);
         EXPECT_EQ(theLaserNominalY.load(), c.laserRow);
