@@ -75,6 +75,17 @@ int CICad::UpdatePLXWidth(int newWidth)
     if (!kyv::cominterfaces::WithinSetterRange("ICad::UpdatePLXWidth", "newWidth", newWidth,
                                                BoardWidthRange()))
         return E_INVALIDARG;
+    // The width rewrites the placement table, which a running board reads
+    // and grows (the free-floating polarity boxes): never beside one. Like a
+    // failed write, the refusal goes to the log, not to the caller.
+    CBoardChangeGate gate(Control());
+    if (!gate.Admitted())
+    {
+        LogMessage("UpdatePLXWidth", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                   "width %d not stored: a board is being inspected or the machine is stopped",
+                   newWidth);
+        return 0;
+    }
     // The writer has put the reason on the console already.
     if (save_plx_file(newWidth) < 0)
         LogMessage("UpdatePLXWidth", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,

@@ -110,6 +110,16 @@ int CICad::InsertRefDes(int nX, int nY, int nOri, const std::string& RefDes,
                                    "\" refused: a field holds a blank or a control character");
         return 0;
     }
+    // The insert rewrites the placement file and loads the board again:
+    // never beside an inspection, which reads the board it holds.
+    CBoardChangeGate gate(Control());
+    if (!gate.Admitted())
+    {
+        LogCad("InsertRefDes", "deposit \"" + RefDes.substr(0, 80) +
+                                   "\" not inserted: a board is being inspected, a request runs "
+                                   "or the machine is stopped");
+        return 0;
+    }
     double x = 0.0, y = 0.0;
     DisplayPointToBoard(nX, nY, x, y);
     if (CoordinateSystemOracle* oracle = unit->GetOracle())

@@ -3757,6 +3757,21 @@ class EndToEnd(unittest.TestCase):
             # A deposit inserted where the display stands, then deleted.
             plx = os.path.join(cad, BOARD + ".plx")
             insert = ["iiisssssnn", 10, 10, 90]
+            # Beside a running request (the digital I/O monitor, which runs
+            # until it is stopped) nothing is inserted: an inspection reads
+            # the board the insert would load again.
+            with open(plx) as file:
+                before = file.read()
+            mark = session.monitor.mark()
+            monitor = int(self.calibration("StartMonitorDigitalIO")[0])
+            self.assertGreaterEqual(monitor, 0, "the monitor was refused")
+            self.answer_ok("Veskor.ICad", "InsertRefDes", *insert, "new1", "psyn_chip", "PN9",
+                           "F1", "SH9", 0, 0)
+            enginebus.busctl("StopAsynchRequest", "i", monitor)
+            enginebus.wait_request_end(session.monitor, mark, monitor, limit=60)
+            enginebus.wait_until_idle()
+            with open(plx) as file:
+                self.assertEqual(file.read(), before, "inserted beside a running request")
             self.answer_ok("Veskor.ICad", "InsertRefDes", *insert, "new 1", "psyn_chip", "PN9",
                            "F1", "SH9", 0, 0)
             with open(plx) as file:

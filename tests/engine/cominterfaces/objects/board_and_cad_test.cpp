@@ -247,6 +247,24 @@ TEST_F(BoardAndCad, WidthOutsideABoardsRangeIsRefusedAndThePlacementFileKept)
     ASSERT_EQ(object_.UpdatePLXWidth(0), S_OK) << "no width";
 }
 
+TEST_F(BoardAndCad, WidthIsNotStoredWhileABoardRunsOrTheMachineIsStopped)
+{
+    // A running board reads the placement table and may grow it.
+    OneDevicePlacement("widthbusy");
+    ASSERT_EQ(object_.UpdatePLXWidth(250000), S_OK);
+    const std::string kept = ReadFile(plx_cad_path("widthbusy.plx"));
+    for (const int state : {kStateMachineInUse, kStateEmergencyStop})
+    {
+        TheControl()->SystemState().SetState(state, 0);
+        EXPECT_EQ(object_.UpdatePLXWidth(300000), S_OK) << state;
+        EXPECT_EQ(ReadFile(plx_cad_path("widthbusy.plx")), kept) << state;
+        EXPECT_EQ(thePlacementTable.board_width, 250000) << state;
+    }
+    TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
+    ASSERT_EQ(object_.UpdatePLXWidth(300000), S_OK);
+    EXPECT_EQ(thePlacementTable.board_width, 300000);
+}
+
 TEST_F(BoardAndCad, WidthRewritesThePlacementFileWithAWidthLineOnlyAbove100)
 {
     OneDevicePlacement("widthtest");
