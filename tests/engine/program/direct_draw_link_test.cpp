@@ -23,24 +23,25 @@ namespace kd = kyv::display;
 namespace
 {
 
-constexpr std::int32_t kWindow = 4321;
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr std::int32_t kSurfaceWindow = 4321;
+constexpr int kSurfaceWidth = 64;
+constexpr int kSurfaceHeight = 48;
 
 // The engine's global information with a display on the GUI's surface.
-struct ShownDisplay
+struct DisplayOnSurface
 {
-    ShownDisplay() : image(kWidth * kHeight, 0)
+    DisplayOnSurface() : image(kSurfaceWidth * kSurfaceHeight, 0)
     {
         UseOwnDisplayNamespace();
-        if (kd::AttachWindow(kWindow, 0, kWidth, kHeight, 1) != 1)
+        if (kd::AttachWindow(kSurfaceWindow, 0, kSurfaceWidth, kSurfaceHeight, 1) != 1)
             return;
         surface = kd::TheDisplayHost().Surface();
-        display = new CDirectDisplay(kWidth, kHeight, kWidth, kHeight, kWindow, image.data(), 0);
+        display = new CDirectDisplay(kSurfaceWidth, kSurfaceHeight, kSurfaceWidth, kSurfaceHeight,
+                                     kSurfaceWindow, image.data(), 0);
         info.SetDisplay(MakeDevicePtr<CBaseDisplay>(display, &DeleteDevice<CBaseDisplay>));
         theGlobalInfo.store(&info);
     }
-    ~ShownDisplay()
+    ~DisplayOnSurface()
     {
         theGlobalInfo.store(nullptr);
         kd::TheDisplayHost().Release();
@@ -59,7 +60,7 @@ struct ShownDisplay
 TEST(DirectDrawLink, MachineInUseZoomsTheSurfaceToOneAndItsEndShowsTheLatestPicture)
 {
     kyv::testing::InstalledEngineLinks links;
-    ShownDisplay shown;
+    DisplayOnSurface shown;
     ASSERT_TRUE(shown.surface);
     ASSERT_EQ(shown.display->Initialise(), 1);
     ASSERT_EQ(shown.display->SetZoom(2), 1);
@@ -79,10 +80,10 @@ TEST(DirectDrawLink, MachineInUseZoomsTheSurfaceToOneAndItsEndShowsTheLatestPict
 
     // Drawn while in use and not painted: the end of the use shows it.
     std::fill(shown.image.begin(), shown.image.end(), 9);
-    EXPECT_EQ(shown.Pixel(kWidth + 5), 0);
+    EXPECT_EQ(shown.Pixel(kSurfaceWidth + 5), 0);
     ASSERT_TRUE(state.SetState(kStateWaitingForBoard, kCauseNone));
-    EXPECT_EQ(shown.Pixel(kWidth + 5), 9);
-    EXPECT_EQ(shown.Pixel(kWidth * kHeight - 1), 9);
+    EXPECT_EQ(shown.Pixel(kSurfaceWidth + 5), 9);
+    EXPECT_EQ(shown.Pixel(kSurfaceWidth * kSurfaceHeight - 1), 9);
 }
 
 TEST(DirectDrawLink, WithoutADisplayTheStateChangesAlone)
