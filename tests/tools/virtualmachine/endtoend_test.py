@@ -1692,6 +1692,25 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(rows, "nothing written on the display")
             self.assertTrue(all(200 <= row < 320 for row in rows), sorted(rows))
 
+    @staticmethod
+    def display_zoom():
+        """The zoom the engine wrote into the display surface's header."""
+        space = os.environ["KYV_DISPLAY_NAMESPACE"]
+        name = next(n for n in os.listdir("/dev/shm") if space in n and "ZqxImageMap" in n)
+        with open(os.path.join("/dev/shm", name), "rb") as file:
+            return struct.unpack_from("<i", file.read(28), 24)[0]
+
+    def test_a_board_run_shows_the_display_at_zoom_one(self):
+        """The machine in use switches the display to direct drawing, which
+        shows it at zoom 1: a display the operator zoomed is back at 1 once a
+        board has been inspected."""
+        self.prepare(CLEAN)
+        with machine.EngineSession() as session:
+            self.display("Zoom", "i", 4)
+            self.assertEqual(self.display_zoom(), 4)
+            self.inspect(session)
+            self.assertEqual(self.display_zoom(), 1)
+
     def test_busy_machine_moves_nothing_for_the_view_and_stage_objects(self):
         """While a board is inspected, a board-graphic location asked for
         with " " is named but not moved to, GotoView answers S_OK and the
