@@ -1692,13 +1692,9 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(rows, "nothing written on the display")
             self.assertTrue(all(200 <= row < 320 for row in rows), sorted(rows))
 
-    @staticmethod
-    def display_zoom():
+    def display_zoom(self):
         """The zoom the engine wrote into the display surface's header."""
-        space = os.environ["KYV_DISPLAY_NAMESPACE"]
-        name = next(n for n in os.listdir("/dev/shm") if space in n and "ZqxImageMap" in n)
-        with open(os.path.join("/dev/shm", name), "rb") as file:
-            return struct.unpack_from("<i", file.read(28), 24)[0]
+        return struct.unpack_from("<i", self.display_surface_bytes(), 24)[0]
 
     def test_a_board_run_shows_the_display_at_zoom_one(self):
         """The machine in use switches the display to direct drawing, which
@@ -2566,13 +2562,17 @@ class EndToEnd(unittest.TestCase):
         return [int(v) for v in self.stage("GetXYCoordinates")[:2]]
 
     @staticmethod
-    def display_surface():
-        """The picture on the display surface: its width, height and pixels
-        (8 bits, top row first)."""
+    def display_surface_bytes():
+        """The display surface as the engine last wrote it: header and pixels."""
         space = os.environ["KYV_DISPLAY_NAMESPACE"]
         name = next(n for n in os.listdir("/dev/shm") if space in n and "ZqxImageMap" in n)
         with open(os.path.join("/dev/shm", name), "rb") as file:
-            data = file.read()
+            return file.read()
+
+    def display_surface(self):
+        """The picture on the display surface: its width, height and pixels
+        (8 bits, top row first)."""
+        data = self.display_surface_bytes()
         width, height = struct.unpack_from("<2i", data, 0)
         return width, height, data[1120:1120 + width * height]
 
