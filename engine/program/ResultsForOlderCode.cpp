@@ -1,5 +1,6 @@
 #include "engine/program/ResultsForOlderCode.h"
 
+#include "engine/image/display/BaseDisplay.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/backgrounds/BackgroundPrograms.h"
 #include "engine/inspection/legacy/barcodes/BarcodeLabels.h"
@@ -239,4 +240,12 @@ int ControlServicesForEngine::PollCommandFile()
 void ControlServicesForEngine::GotoFirstFiducial()
 {
     scan_fiducials().GotoFirstFiducial();
+}
+
+void ControlServicesForEngine::SetDirectDraw(bool on)
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    CBaseDisplay* display = info != nullptr ? info->GetDisplay() : nullptr;
+    if (CSharedDisplayBitmap* bitmap = display != nullptr ? display->Bitmap() : nullptr)
+        bitmap->SetDirectDraw(on);
 }

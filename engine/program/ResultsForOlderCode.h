@@ -3,7 +3,8 @@
 // report number, barcode settings, panel range, barcode placement, history
 // slots and board-map colours; the conveyor lane of the CAD pair; the
 // inspection's report number; the fiducial location's disk space and host
-// barcode; the control code's current result row.
+// barcode; the control code's current result row, rework move and the
+// display's direct drawing while the machine is in use.
 
 #include "engine/board/links/ResultsLink.h"
 #include "engine/frame/links/ControlLinks.h"
@@ -87,4 +88,7 @@ public:
     int PollCommandFile() override;
     // A board sent to rework: the table goes to the board's first fiducial.
     void GotoFirstFiducial() override;
+    // The machine in use and back: the bitmap of the display the engine
+    // shows switches to direct drawing and back.
+    void SetDirectDraw(bool on) override;
 };

@@ -1692,6 +1692,21 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(rows, "nothing written on the display")
             self.assertTrue(all(200 <= row < 320 for row in rows), sorted(rows))
 
+    def display_zoom(self):
+        """The zoom the engine wrote into the display surface's header."""
+        return struct.unpack_from("<i", self.display_surface_bytes(), 24)[0]
+
+    def test_a_board_run_shows_the_display_at_zoom_one(self):
+        """The machine in use switches the display to direct drawing, which
+        shows it at zoom 1: a display the operator zoomed is back at 1 once a
+        board has been inspected."""
+        self.prepare(CLEAN)
+        with machine.EngineSession() as session:
+            self.display("Zoom", "i", 4)
+            self.assertEqual(self.display_zoom(), 4)
+            self.inspect(session)
+            self.assertEqual(self.display_zoom(), 1)
+
     def test_busy_machine_moves_nothing_for_the_view_and_stage_objects(self):
         """While a board is inspected, a board-graphic location asked for
         with " " is named but not moved to, GotoView answers S_OK and the
@@ -2547,13 +2562,17 @@ class EndToEnd(unittest.TestCase):
         return [int(v) for v in self.stage("GetXYCoordinates")[:2]]
 
     @staticmethod
-    def display_surface():
-        """The picture on the display surface: its width, height and pixels
-        (8 bits, top row first)."""
+    def display_surface_bytes():
+        """The display surface as the engine last wrote it: header and pixels."""
         space = os.environ["KYV_DISPLAY_NAMESPACE"]
         name = next(n for n in os.listdir("/dev/shm") if space in n and "ZqxImageMap" in n)
         with open(os.path.join("/dev/shm", name), "rb") as file:
-            data = file.read()
+            return file.read()
+
+    def display_surface(self):
+        """The picture on the display surface: its width, height and pixels
+        (8 bits, top row first)."""
+        data = self.display_surface_bytes()
         width, height = struct.unpack_from("<2i", data, 0)
         return width, height, data[1120:1120 + width * height]
 
