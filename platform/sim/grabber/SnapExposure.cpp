@@ -5,19 +5,20 @@
 namespace kyv::sim
 {
 
-double SnapExposureGain(std::int64_t integrationUs, std::int64_t resetIntegrationUs)
+double SnapExposureGain(std::int64_t integrationUs)
 {
-    if (integrationUs <= 0 || resetIntegrationUs <= 0)
+    if (integrationUs <= 0)
         return 1.0;
-    return static_cast<double>(integrationUs) / static_cast<double>(resetIntegrationUs);
+    return static_cast<double>(integrationUs) / static_cast<double>(kSnapReferenceIntegrationUs);
 }
 
-void ExposeSnapPicture(unsigned char* pixels, std::size_t count, double gain)
+void ExposeSnapPicture(unsigned char* pixels, std::size_t count, std::int64_t integrationUs)
 {
+    const double gain = SnapExposureGain(integrationUs);
     if (!pixels || gain == 1.0)
         return;
     for (std::size_t i = 0; i < count; ++i)
-        pixels[i] = static_cast<unsigned char>(std::clamp(pixels[i] * gain, 0.0, 255.0));
+        pixels[i] = static_cast<unsigned char>(std::min(pixels[i] * gain, 255.0));
 }
 
 } // namespace kyv::sim

@@ -1,5 +1,7 @@
 #include "platform/sim/grabber/SnapLaserLine.h"
 
+#include "platform/sim/grabber/SnapExposure.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -7,19 +9,19 @@
 namespace kyv::sim
 {
 
-int SnapLaserLinePeak(double exposureGain)
+int SnapLaserLinePeak(std::int64_t integrationUs)
 {
-    const double peak = kSnapLaserLinePeak * std::max(exposureGain, 0.0);
+    const double peak = kSnapLaserLinePeak * SnapExposureGain(integrationUs);
     return static_cast<int>(std::min(peak, 255.0));
 }
 
 void PaintSnapLaserLine(const HeightProvider* heights, const LaserGeometry& laser, double stageX,
-                        double stageY, double exposureGain, unsigned char* pixels, int width,
+                        double stageY, std::int64_t integrationUs, unsigned char* pixels, int width,
                         int height)
 {
     if (!pixels || width < 1 || height < 1)
         return;
-    const double peak = SnapLaserLinePeak(exposureGain);
+    const double peak = SnapLaserLinePeak(integrationUs);
     const double half = kSnapLaserLineRows / 2.0;
     for (int x = 0; x < width; ++x)
     {

@@ -17,12 +17,13 @@ namespace kyv::sim
 inline constexpr double kSnapLaserLineRows = 6;
 inline constexpr int kSnapLaserLinePeak = 250;
 
-// The peak grey with the snap's exposure factor (SnapExposureGain).
-int SnapLaserLinePeak(double exposureGain);
+// The peak grey at an integration time (microseconds; 0 or less: the
+// reference time).
+int SnapLaserLinePeak(std::int64_t integrationUs);
 
 // Paints the line over `pixels` (rows `width` bytes apart).
 void PaintSnapLaserLine(const HeightProvider* heights, const LaserGeometry& laser, double stageX,
-                        double stageY, double exposureGain, unsigned char* pixels, int width,
+                        double stageY, std::int64_t integrationUs, unsigned char* pixels, int width,
                         int height);
 
 } // namespace kyv::sim

@@ -477,8 +477,7 @@ TEST_F(SimulatedGrabberTest, ASnapShowsTheLaserLineWhileTheLasersAreOn)
 // A snap's picture is as bright as the camera's integration time makes it:
 // the scene's own greys at the camera's time after a reset (and while no time
 // was told), in proportion otherwise, at most 255. The A501k takes the
-// grabber's expose time; the A402k its own register, in camera clock units,
-// against its own time after a reset.
+// grabber's expose time; the A402k its own register, in camera clock units.
 TEST_F(SimulatedGrabberTest, ASnapIsAsBrightAsTheIntegrationTimeMakesIt)
 {
     static constexpr unsigned char kScene = 100;
@@ -511,18 +510,17 @@ TEST_F(SimulatedGrabberTest, ASnapIsAsBrightAsTheIntegrationTimeMakesIt)
         EXPECT_EQ(snap(), exposure.grey) << exposure.expose;
     }
 
-    // The A402k's register 0x150D: 2138 clock units are 6500 microseconds,
-    // half the time the engine gives the model after a reset.
+    // The A402k's register 0x150D: 1316 clock units are 4000 microseconds.
     SimulatedCamera& camera = SimulatedCamera::Instance();
     camera.SetModel(kyv::sim::CameraModel::A402k);
-    std::vector<std::uint8_t> frame{0x01, 0x04, 4, 0x0D, 0x15, 0x5A, 0x08, 0x00, 0x00};
+    std::vector<std::uint8_t> frame{0x01, 0x04, 4, 0x0D, 0x15, 0x24, 0x05, 0x00, 0x00};
     std::uint8_t check = 0;
     for (std::size_t i = 1; i < frame.size(); ++i)
         check ^= frame[i];
     frame.push_back(check);
     frame.push_back(0x03);
     camera.Receive(frame.data(), frame.size());
-    ASSERT_EQ(camera.IntegrationTime(), 2138u);
+    ASSERT_EQ(camera.IntegrationTime(), 1316u);
     EXPECT_EQ(snap(), 50);
 }
 
