@@ -1,7 +1,6 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 
 #include "platform/sim/grabber/GreyCardLight.h"
-#include "platform/sim/grabber/SnapExposure.h"
 #include "platform/sim/grabber/SnapLaserLine.h"
 
 #include "platform/lightline/LaserLight.h"
@@ -354,19 +353,6 @@ std::uint32_t PrecisionKey(CameraModel model)
     return model == CameraModel::A402k ? 0x5001 : 0xC6;
 }
 
-// How long the camera collects light for a snap on the channel
-// (microseconds; 0: never told): the A402k keeps its 2-D time in its own
-// register (camera clock units of 1/3.04 microsecond), the A501k takes the
-// grabber's expose time.
-std::int64_t SnapIntegrationUs(const GrabberChannel& channel)
-{
-    const SimulatedCamera& camera = SimulatedCamera::Instance();
-    if (camera.Model() != CameraModel::A402k)
-        return channel.Param(kMcExposeTime);
-    const std::optional<std::uint32_t> clockUnits = camera.IntegrationTime();
-    return clockUnits ? static_cast<std::int64_t>(std::llround(*clockUnits * 3.04)) : 0;
-}
-
 void GrabberState::Activate(McHandle handle, GrabberChannel& channel)
 {
     FollowSceneFile(*this);
@@ -459,18 +445,12 @@ void GrabberState::StepSnap(McHandle handle, GrabberChannel& channel, std::vecto
         static_cast<int>(std::min<std::intptr_t>(info->height, surface->second.size / info->width));
     snapLight = channel.run.light;
     auto* pixels = reinterpret_cast<unsigned char*>(surface->second.address);
-    const std::int64_t integrationUs = SnapIntegrationUs(channel);
     if (snapImage)
-    {
         snapImage(pixels, info->width, rows);
-        ExposeSnapPicture(pixels,
-                          static_cast<std::size_t>(info->width) * static_cast<std::size_t>(rows),
-                          integrationUs);
-    }
     if (kyv::lightline::LasersOn())
         PaintSnapLaserLine(heights.get(), geometry, Controller().ReportedPosition(1),
-                           Controller().ReportedPosition(0), integrationUs, pixels, info->width,
-                           rows);
+                           Controller().ReportedPosition(0), channel.Param(kMcExposeTime), pixels,
+                           info->width, rows);
     surface->second.state = kMcSurfaceFilled;
     ++counts.surfacesFilled;
     Post(handle, channel, kMcSigSurfaceFilled, first->second, out);

@@ -1,7 +1,5 @@
 #include "platform/sim/grabber/SnapLaserLine.h"
 
-#include "platform/sim/grabber/SnapExposure.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -11,7 +9,10 @@ namespace kyv::sim
 
 int SnapLaserLinePeak(std::int64_t integrationUs)
 {
-    const double peak = kSnapLaserLinePeak * SnapExposureGain(integrationUs);
+    if (integrationUs <= 0)
+        return kSnapLaserLinePeak;
+    const double peak = kSnapLaserLinePeak * static_cast<double>(integrationUs) /
+                        static_cast<double>(kSnapLaserLineReferenceUs);
     return static_cast<int>(std::min(peak, 255.0));
 }
 

@@ -3,9 +3,9 @@
 // are on: in each column it lies on the camera row of the height under it (the
 // row a scan line of the same place gives), kSnapLaserLineRows rows across,
 // its grey falling off linearly from the peak at its centre. The peak follows
-// the camera's integration time as the picture does (SnapExposure):
-// kSnapLaserLinePeak at the camera's time after a reset, in proportion to it
-// otherwise, at most 255. Over the picture the brighter grey shows.
+// the camera's integration time: kSnapLaserLinePeak at
+// kSnapLaserLineReferenceUs (the camera's time after a reset), in proportion
+// to it otherwise, at most 255. Over the picture the brighter grey shows.
 
 #include "platform/sim/grabber/ScanLineRenderer.h"
 
@@ -16,6 +16,7 @@ namespace kyv::sim
 
 inline constexpr double kSnapLaserLineRows = 6;
 inline constexpr int kSnapLaserLinePeak = 250;
+inline constexpr std::int64_t kSnapLaserLineReferenceUs = 8000;
 
 // The peak grey at an integration time (microseconds; 0 or less: the
 // reference time).

@@ -468,60 +468,9 @@ TEST_F(SimulatedGrabberTest, ASnapShowsTheLaserLineWhileTheLasersAreOn)
     EXPECT_EQ(grey(500, left), 125);
 
     kyv::lightline::RecordLasersOn(false);
-    McSetParamInt(channel, kMcExposeTime, 8000);
     snap();
     EXPECT_TRUE(std::all_of(memory.begin(), memory.end(),
                             [](unsigned char pixel) { return pixel == kBoard; }));
-}
-
-// A snap's picture is as bright as the camera's integration time makes it:
-// the scene's own greys at the camera's time after a reset (and while no time
-// was told), in proportion otherwise, at most 255. The A501k takes the
-// grabber's expose time; the A402k its own register, in camera clock units.
-TEST_F(SimulatedGrabberTest, ASnapIsAsBrightAsTheIntegrationTimeMakesIt)
-{
-    static constexpr unsigned char kScene = 100;
-    SimulatedGrabber::Instance().SetSnapImage(
-        [](unsigned char* pixels, int width, int height)
-        { std::fill(pixels, pixels + static_cast<std::size_t>(width) * height, kScene); });
-    std::vector<unsigned char> memory;
-    const McHandle channel = MakeChannel(k2DFile, memory, 1, 1024);
-    McSetParamInt(channel, kMcSeqLengthFrames, 1);
-    const auto snap = [&]
-    {
-        EXPECT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
-        McSignalInfo info;
-        EXPECT_EQ(McWaitSignal(channel, kMcSigSurfaceFilled, 5000, &info), kMcOk);
-        const unsigned char first = memory.front();
-        EXPECT_TRUE(std::all_of(memory.begin(), memory.end(),
-                                [first](unsigned char pixel) { return pixel == first; }));
-        return static_cast<int>(first);
-    };
-    struct Exposure
-    {
-        std::intptr_t expose;
-        int grey;
-    };
-    EXPECT_EQ(snap(), kScene);
-    for (const Exposure& exposure : {Exposure{8000, 100}, Exposure{4000, 50}, Exposure{12000, 150},
-                                     Exposure{40, 0}, Exposure{24000, 255}, Exposure{8000, 100}})
-    {
-        McSetParamInt(channel, kMcExposeTime, exposure.expose);
-        EXPECT_EQ(snap(), exposure.grey) << exposure.expose;
-    }
-
-    // The A402k's register 0x150D: 1316 clock units are 4000 microseconds.
-    SimulatedCamera& camera = SimulatedCamera::Instance();
-    camera.SetModel(kyv::sim::CameraModel::A402k);
-    std::vector<std::uint8_t> frame{0x01, 0x04, 4, 0x0D, 0x15, 0x24, 0x05, 0x00, 0x00};
-    std::uint8_t check = 0;
-    for (std::size_t i = 1; i < frame.size(); ++i)
-        check ^= frame[i];
-    frame.push_back(check);
-    frame.push_back(0x03);
-    camera.Receive(frame.data(), frame.size());
-    ASSERT_EQ(camera.IntegrationTime(), 1316u);
-    EXPECT_EQ(snap(), 50);
 }
 
 // The grey card shows the light of the LQC410 frames the engine sent: the
