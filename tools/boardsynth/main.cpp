@@ -144,7 +144,8 @@ constexpr const char* kUsage =
     "with --defects none each type twice clean. The scene shows their bodies,\n"
     "leads, pads and fillets to the 2-D snaps; the truth file gets a line\n"
     "component,<name>,<type>,<kind>,0x<bits> for each, the error bits its\n"
-    "inspection must raise.\n"
+    "inspection must raise. With --soic-correlation the SOICs' records ask for\n"
+    "the correlation search of their rows (ALocation 123 = 1).\n"
     "With --feeders N (1-99) the placement file names N feeders, fdr1 to fdrN,\n"
     "location i (in placement order) from feeder i mod N + 1; without it every\n"
     "location comes from the one feeder mca-1.\n"
@@ -170,9 +171,10 @@ Arguments Parse(int argc, char** argv)
         "--snap-camera", "--saved-scans", "--move-saved-plan", "--label",
         "--feeders",     "--vendors",     "--untrained"};
     static const char* const kFlags[] = {
-        "--fiducial-marks", "--pad-steps",      "--part-number-types", "--camera-views",
-        "--region-types",   "--bridge-boxes",   "--paste-2d",          "--location-search",
-        "--polarity-marks", "--label-misprint", "--components",        "--free-floating"};
+        "--fiducial-marks",  "--pad-steps",      "--part-number-types", "--camera-views",
+        "--region-types",    "--bridge-boxes",   "--paste-2d",          "--location-search",
+        "--polarity-marks",  "--label-misprint", "--components",        "--free-floating",
+        "--soic-correlation"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -326,6 +328,9 @@ int main(int argc, char** argv)
     spec.components = v.contains("--components");
     if (spec.components && !spec.cameraViews)
         return Fail("--components goes with --camera-views");
+    spec.soicCorrelation = v.contains("--soic-correlation");
+    if (spec.soicCorrelation && !spec.components)
+        return Fail("--soic-correlation goes with --components");
     if (const auto feeders = v.find("--feeders"); feeders != v.end())
         if (!Whole(feeders->second, spec.feeders) || spec.feeders < 1 || spec.feeders > 99)
             return Fail("--feeders takes a number of feeders from 1 to 99");

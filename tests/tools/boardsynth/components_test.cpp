@@ -271,6 +271,29 @@ TEST(ComponentBoard, TheColourJointTypesAskForThreeSnaps)
     EXPECT_EQ(row->filter[3], -row->filletLength / 2);
 }
 
+// With the correlation search asked, the SOICs' records (and theirs alone)
+// carry ALocation 123 = 1, with which the SOIC inspection finds the rows by
+// correlation; without it no record has an ALocation line.
+TEST(ComponentBoard, TheSoicCorrelationMarksTheSoicRecordsAlone)
+{
+    for (const bool correlation : {false, true})
+    {
+        SCOPED_TRACE(correlation);
+        BoardSpec spec = ComponentSpec(7);
+        spec.soicCorrelation = correlation;
+        const SynthBoard board = Synthesise(spec);
+        for (const ComponentType& type : board.componentTypes)
+        {
+            SCOPED_TRACE(type.name);
+            const bool marked = correlation && type.name[0] == 's';
+            const std::string record = ComponentLibraryRecord(type);
+            EXPECT_EQ(record.find("\nALocation_p    1       0       0") != std::string::npos,
+                      marked);
+            EXPECT_EQ(record.find("\nALocation_p") != std::string::npos, marked);
+        }
+    }
+}
+
 TEST(ComponentBoard, TheFilesNameEveryComponentAndTheTruthReadsBack)
 {
     const SynthBoard board = Synthesise(ComponentSpec(7));

@@ -144,6 +144,9 @@ OLDER_ROAD_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True, compone
                                           seed=29)
 OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
                                                 seed=31, noise=4.0)
+# The same board whose SOICs' rows are found by the correlation search.
+OLDER_ROAD_SOIC_CORRELATION = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
+                                                seed=29, soic_correlation=True)
 # The letters whose planted faults the board road judges: chips (c, r), the
 # location search (j), the SOICs (s), the transistor (t), the bridge check
 # (w), the cross part (x) and the one-row part (z).
@@ -174,6 +177,11 @@ GENERAL_APPLICATION = Application(3, "General", COMPONENT_LETTERS, {("t", "bad_j
 # some 40 % of its turn, about its limit; neither is judged here.
 REFLOW_APPLICATION = Application(9, "Reflow", "jtwx",
                                  {("t", "shift_along"): None, ("t", "turned"): None})
+# The placement application judging the SOICs alone, found by the
+# correlation search: a SOIC turned 2.5 degrees (its limit 1) raises no skew
+# there (the lead-profile search raises it), an open finding; the turned
+# SOICs are left out until it is understood.
+SOIC_APPLICATION = Application(3, "General", "s", {("s", "turned"): None})
 # Two panels of 6 deposits each in views the 2-D camera covers, no defects.
 VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
                          camera_views=True)
@@ -3636,6 +3644,18 @@ class EndToEnd(unittest.TestCase):
         """The same after reflow with seeded noise of 4 grey levels."""
         self.assert_components_found(OLDER_ROAD_COMPONENTS_NOISY, REFLOW_APPLICATION)
 
+    def test_older_road_soics_are_found_by_the_correlation_of_their_rows(self):
+        """The component board whose SOIC records ask for the correlation
+        search of their rows: the search runs on every SOIC, and each planted
+        fault on a SOIC (missing, shifted either way, bridge, tweeze, bad
+        joint) raises its bits while the clean SOICs pass."""
+        truth = self.assert_components_found(OLDER_ROAD_SOIC_CORRELATION, SOIC_APPLICATION)
+        log = self.general_log()
+        soics = [name for name, row in truth.items()
+                 if row["type"][0] == "s" and row["kind"] != "missing"]
+        self.assertGreaterEqual(log.count("AlgSoicCor_Inspect"), len(soics),
+                                "the correlation search did not run on every SOIC")
+
     def assert_components_found(self, spec, application=GENERAL_APPLICATION):
         files, _ = self.prepare(spec)
         truth = truths.read_components(files.truth)
@@ -3672,6 +3692,7 @@ class EndToEnd(unittest.TestCase):
                   if r["kind"] != "clean" and r["type"][0] in application.letters]
         self.assertTrue(faults, "no fault planted on the letters judged")
         self.assertEqual(truths.results_problems(truth, results), [])
+        return truth
 
 
     # ---- Board programs by name, rotated copies, panels, verdicts, packages

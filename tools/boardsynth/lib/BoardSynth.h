@@ -228,6 +228,9 @@ struct BoardSpec
     // panel, each type once of every kind it is planted with (twice clean
     // without defects), two components a camera cell along X, one along Y.
     bool components = false;
+    // With components: the SOICs' rows are found by the correlation search
+    // (their records' ALocation 123 = 1), not by their lead profiles.
+    bool soicCorrelation = false;
 };
 
 // The polarised part's type ('p', the 2-D histogram presence) and its

@@ -460,6 +460,9 @@ std::string ComponentLibraryRecord(const ComponentType& t)
         p[dev_param::kFilter + k] = t.filter[static_cast<std::size_t>(k)];
         p[dev_param::kCamData + k] = t.procs[static_cast<std::size_t>(k)];
     }
+    // ALocation: the correlation search on the primary light's plane
+    // (channel 0), learning no channel of its own.
+    p[dev_param::kALocation] = t.correlationSearch ? 1 : 0;
     for (int k = 0; k < 3; ++k)
         p[dev_param::kLower1 + k] = t.lowerThresholds[static_cast<std::size_t>(k)];
     std::string out = "USER      " + t.partNumber + "\n";

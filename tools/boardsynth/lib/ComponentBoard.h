@@ -124,6 +124,9 @@ struct ComponentType
     // THRESH values 97-99 (the transistor's toe, ball and low-solder levels).
     std::array<int, 3> lowerThresholds{};
     int bodyFlags = 0;
+    // A two-row SOIC located by the correlation search of its rows (the
+    // record's ALocation 123 non-zero) instead of its lead profiles.
+    bool correlationSearch = false;
     // A shift along board X (else Y) moves the end offsets (results 1 and
     // 2); the other axis is the offset across. What the algorithm does not
     // measure is not planted and raises nothing.

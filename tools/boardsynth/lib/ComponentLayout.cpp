@@ -73,6 +73,8 @@ void Plant(SynthComponent& c, const ComponentType& t, SeededRandom& random)
 void PlaceComponents(SynthBoard& board)
 {
     board.componentTypes = ComponentTypes();
+    for (ComponentType& type : board.componentTypes)
+        type.correlationSearch = board.spec.soicCorrelation && type.name.starts_with('s');
     SeededRandom random(board.spec.seed);
     std::vector<std::pair<std::size_t, ComponentKind>> planted;
     for (std::size_t t = 0; t < board.componentTypes.size(); ++t)
