@@ -154,7 +154,10 @@ TEST_F(SerialPortTest, ClosedPortFailsEveryOperation)
 }
 
 // A line whose driver reads nothing (its port closed, the engine gone) fills
-// up: the device's sends are then refused and dropped, never waited for.
+// up: the device's sends are then refused and dropped, never waited for. The
+// kernel moves what the line holds on into the driver's side in the
+// background, so a byte may still fit after a block was refused; single
+// bytes then fill the last of it until one is refused too.
 TEST(SimulatedLine, AFullLineRefusesWhatItCannotHoldAtOnce)
 {
     PseudoTerminal line;
@@ -164,7 +167,9 @@ TEST(SimulatedLine, AFullLineRefusesWhatItCannotHoldAtOnce)
     while (line.SendToDriver(block))
         ASSERT_LT(++sent, 100000) << "the line never filled";
     EXPECT_GT(sent, 0);
-    EXPECT_FALSE(line.SendToDriver("x"));
+    int bytes = 0;
+    while (line.SendToDriver("x"))
+        ASSERT_LT(++bytes, 1000000) << "single bytes never filled the line";
 }
 
 TEST(PortNames, RegistryValueOrTheOnBoardPort)
