@@ -132,11 +132,13 @@ TEST_F(DisplayObject, ZoomFactorsAndTheBusyMachine)
             EXPECT_EQ(shown.zoom, c.view.zoom);
         }
     }
-    // The machine in use: the zoom is refused, a snap still runs.
+    // The machine in use draws directly, at zoom 1; a zoom asked then is
+    // refused, a snap still runs.
     EXPECT_EQ(engine_.Object().Zoom(kyvTimesTwo), S_OK);
-    const View before = Shown();
     SetState(kStateMachineInUse);
-    EXPECT_EQ(engine_.Object().Zoom(kyvTimesOne), S_OK);
+    const View before = Shown();
+    EXPECT_EQ(before.zoom, 1);
+    EXPECT_EQ(engine_.Object().Zoom(kyvTimesFour), S_OK);
     EXPECT_EQ(engine_.Object().Snap(), S_OK);
     EXPECT_EQ(Shown(), before);
     EXPECT_EQ(engine_.Object().DisplayAllOfFrame(), S_OK);
