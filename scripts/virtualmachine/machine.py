@@ -52,6 +52,8 @@ class BoardSpec:
     label_misprint: bool = False  # its first character misprinted, the check symbol kept
     feeders: int = 0  # the placement file's feeders fdr1..fdrN (0: every location from mca-1)
     components: bool = False  # with camera_views: a board of components only, faults planted
+    # with components: the measured types too, each truth line with its planted shift
+    measured_components: bool = False
 
 
 @dataclass
@@ -114,6 +116,8 @@ def synthesise(boardsynth, spec):
         words += ["--feeders", str(spec.feeders)]
     if spec.components:
         words += ["--components"]
+    if spec.measured_components:
+        words += ["--measured-components"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

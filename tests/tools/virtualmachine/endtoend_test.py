@@ -144,6 +144,12 @@ OLDER_ROAD_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True, compone
                                           seed=29)
 OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
                                                 seed=31, noise=4.0)
+# The same with the measured types: a SOIC-8 of even lead sizes in pixels and
+# the SOT-23 located by its lead inspection; the truth gives every planted
+# shift.
+OLDER_ROAD_MEASURED_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True,
+                                                   components=True, measured_components=True,
+                                                   seed=29)
 # The letters whose planted faults the board road judges: chips (c, r), the
 # location search (j), the SOICs (s), the transistor (t), the bridge check
 # (w), the cross part (x) and the one-row part (z).
@@ -3653,6 +3659,33 @@ class EndToEnd(unittest.TestCase):
                   if r["kind"] != "clean" and r["type"][0] in application.letters]
         self.assertTrue(faults, "no fault planted on the letters judged")
         self.assertEqual(truths.results_problems(truth, results), [])
+        return truth, results
+
+    def test_older_road_measured_components_report_their_planted_offsets(self):
+        """The measured types among the board's components: the SOT-23 located
+        by its lead inspection in the placement application raises its
+        offset and skew bits as planted (its offsets are written there), and
+        the SOIC-8 whose leads are an even number of pixels wide and long
+        reports its planted shift as closely as the SOIC-8 of odd lead sizes
+        does: within half of half a pixel along board X (20-micron columns)
+        and Y (9.24-micron rows). The two share the machine's own small bias
+        of a few microns."""
+        truth, results = self.assert_components_found(OLDER_ROAD_MEASURED_COMPONENTS)
+
+        def mean_error(type_name):
+            """The mean of reported less planted offsets (X, Y) of the type's
+            clean and shifted components."""
+            errors = [(results[name][0].x - row["shift"][0], results[name][0].y - row["shift"][1])
+                      for name, row in truth.items() if row["type"] == type_name
+                      and row["kind"] in ("clean", "shift_along", "shift_across")]
+            self.assertEqual(len(errors), 3, type_name)
+            return [sum(axis) / len(errors) for axis in zip(*errors)]
+
+        odd, even = mean_error("ssyn_soic8"), mean_error("ssyn_soic8e")
+        self.assertLessEqual(abs(even[0] - odd[0]), 20 / 4, (even, odd))
+        self.assertLessEqual(abs(even[1] - odd[1]), 9.24 / 4, (even, odd))
+        self.assertTrue(any(row["type"] == "tsyn_sot23l" and row["kind"] == "shift_along"
+                            for row in truth.values()))
 
 
     # ---- Board programs by name, rotated copies, panels, verdicts, packages

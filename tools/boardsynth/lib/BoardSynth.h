@@ -228,6 +228,9 @@ struct BoardSpec
     // panel, each type once of every kind it is planted with (twice clean
     // without defects), two components a camera cell along X, one along Y.
     bool components = false;
+    // With components: the measured types as well (MeasuredComponentTypes),
+    // every component's truth line with its planted shift.
+    bool measuredComponents = false;
 };
 
 // The polarised part's type ('p', the 2-D histogram presence) and its

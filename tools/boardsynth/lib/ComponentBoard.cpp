@@ -286,6 +286,42 @@ const std::vector<ComponentType>& ComponentTypes()
     return types;
 }
 
+const std::vector<ComponentType>& MeasuredComponentTypes()
+{
+    static const std::vector<ComponentType> types = []
+    {
+        const std::vector<ComponentType>& table = ComponentTypes();
+        const auto named = [&table](std::string_view name)
+        {
+            for (const ComponentType& t : table)
+                if (t.name == name)
+                    return t;
+            return ComponentType{};
+        };
+        const std::vector<ComponentKind> shifts = {K::Clean, K::ShiftAlong, K::ShiftAcross};
+        // The SOIC-8 with leads 26 columns wide (522 microns) and 64 rows long
+        // (595): the lead search's running sums of even widths.
+        ComponentType soic = Named(named("ssyn_soic8"), "ssyn_soic8e", "SOIC8E");
+        soic.leadWidth = 522;
+        soic.leadLength = 595;
+        soic.recordBody = std::array<int, 2>{0, soic.bodyLength + soic.leadLength};
+        soic.kinds = shifts;
+        // The SOT-23 located by its lead inspection, which writes its offsets
+        // and skew in the placement application as the quadrants do. Its
+        // refinement follows a lead along its row within half the lead's
+        // width (some 8 columns, 166 microns, are the most it reads): a limit
+        // of 60 (the classification converts it on the 9.24-micron rows: 130
+        // microns along X) and a shift of 180.
+        ComponentType sot = Named(named("tsyn_sot23"), "tsyn_sot23l", "SOT23L");
+        sot.procs[3] = 2;
+        sot.offsetLimit = 60;
+        sot.plantedShift = 180;
+        sot.kinds = {K::Clean, K::ShiftAlong, K::ShiftAcross, K::Turned};
+        return std::vector<ComponentType>{soic, sot};
+    }();
+    return types;
+}
+
 int ComponentBits(const ComponentType& type, const SynthComponent& c)
 {
     switch (c.kind)

@@ -140,6 +140,12 @@ struct ComponentType
 // SOT-23 (t), a cross part (x), a plain body (j) and a lead gap (w).
 const std::vector<ComponentType>& ComponentTypes();
 
+// The types a board of measured components adds (spec.measuredComponents),
+// whose reported offsets are checked against the planted ones: a SOIC-8 of
+// even lead sizes in pixels (ssyn_soic8e) and the SOT-23 located by its lead
+// inspection (Proc4 2) in the placement application (tsyn_sot23l).
+const std::vector<ComponentType>& MeasuredComponentTypes();
+
 struct SynthComponent
 {
     std::string name; // "<panel>:<letter><n>"
@@ -161,6 +167,9 @@ struct ComponentTruth
     std::string type;
     ComponentKind kind = ComponentKind::Clean;
     int bits = 0;
+    // The planted shift in whole microns (board X and Y), written on a board
+    // of measured components.
+    std::optional<std::array<int, 2>> shift{};
 };
 
 // The error bits a component as planted must raise, from its geometry and

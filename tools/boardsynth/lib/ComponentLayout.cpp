@@ -73,6 +73,9 @@ void Plant(SynthComponent& c, const ComponentType& t, SeededRandom& random)
 void PlaceComponents(SynthBoard& board)
 {
     board.componentTypes = ComponentTypes();
+    if (board.spec.measuredComponents)
+        for (const ComponentType& type : MeasuredComponentTypes())
+            board.componentTypes.push_back(type);
     SeededRandom random(board.spec.seed);
     std::vector<std::pair<std::size_t, ComponentKind>> planted;
     for (std::size_t t = 0; t < board.componentTypes.size(); ++t)
@@ -116,7 +119,10 @@ void PlaceComponents(SynthBoard& board)
         c.kind = planted[i].second;
         Plant(c, type, random);
         board.components.push_back(c);
-        board.componentTruth.push_back({c.name, type.name, c.kind, ComponentBits(type, c)});
+        ComponentTruth truth{c.name, type.name, c.kind, ComponentBits(type, c)};
+        if (board.spec.measuredComponents)
+            truth.shift = std::array<int, 2>{static_cast<int>(c.dx), static_cast<int>(c.dy)};
+        board.componentTruth.push_back(truth);
         if (wide || ++slot == 2)
             nextCell();
     }
