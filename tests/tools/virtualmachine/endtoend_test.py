@@ -3665,25 +3665,24 @@ class EndToEnd(unittest.TestCase):
         """The measured types among the board's components: the SOT-23 located
         by its lead inspection in the placement application raises its
         offset and skew bits as planted (its offsets are written there), and
-        the SOIC-8 whose leads are an even number of pixels wide and long
-        reports its planted shift as closely as the SOIC-8 of odd lead sizes
-        does: within half of half a pixel along board X (20-micron columns)
-        and Y (9.24-micron rows). The two share the machine's own small bias
-        of a few microns."""
+        the SOIC-8 whose leads are 26 columns wide reports its planted shift
+        along board X as closely as the SOIC-8 of 25 columns does: within a
+        quarter of a 20-micron column, the two sharing the machine's own small
+        bias of a few microns. (Both SOICs' leads are 64 rows long, so their
+        row positions along Y cannot be told apart this way.)"""
         truth, results = self.assert_components_found(OLDER_ROAD_MEASURED_COMPONENTS)
 
-        def mean_error(type_name):
-            """The mean of reported less planted offsets (X, Y) of the type's
-            clean and shifted components."""
-            errors = [(results[name][0].x - row["shift"][0], results[name][0].y - row["shift"][1])
-                      for name, row in truth.items() if row["type"] == type_name
+        def mean_error_x(type_name):
+            """The mean of reported less planted X offsets of the type's clean
+            and shifted components."""
+            errors = [results[name][0].x - row["shift"][0] for name, row in truth.items()
+                      if row["type"] == type_name
                       and row["kind"] in ("clean", "shift_along", "shift_across")]
             self.assertEqual(len(errors), 3, type_name)
-            return [sum(axis) / len(errors) for axis in zip(*errors)]
+            return sum(errors) / len(errors)
 
-        odd, even = mean_error("ssyn_soic8"), mean_error("ssyn_soic8e")
-        self.assertLessEqual(abs(even[0] - odd[0]), 20 / 4, (even, odd))
-        self.assertLessEqual(abs(even[1] - odd[1]), 9.24 / 4, (even, odd))
+        odd, even = mean_error_x("ssyn_soic8"), mean_error_x("ssyn_soic8e")
+        self.assertLessEqual(abs(even - odd), 20 / 4, (even, odd))
         self.assertTrue(any(row["type"] == "tsyn_sot23l" and row["kind"] == "shift_along"
                             for row in truth.values()))
 
