@@ -366,7 +366,7 @@ TEST(ComponentBoard, MeasuredTypesFollowTheBoardsOwnAndTheTruthGivesEveryShift)
     std::set<std::string> measured;
     for (std::size_t i = plain.components.size(); i < board.components.size(); ++i)
         measured.insert(TypeOf(board, board.components[i]).name);
-    EXPECT_EQ(measured, (std::set<std::string>{"ssyn_soic8e", "tsyn_sot23l"}));
+    EXPECT_EQ(measured, (std::set<std::string>{"ssyn_soic8e", "tsyn_sot23l", "tsyn_sot23q"}));
     // The even SOIC's leads: a whole even number of 20-micron columns wide,
     // the SOIC-8's an odd one.
     for (const ComponentType& type : board.componentTypes)
@@ -385,6 +385,45 @@ TEST(ComponentBoard, MeasuredTypesFollowTheBoardsOwnAndTheTruthGivesEveryShift)
         EXPECT_EQ(*read[i].shift, planted) << c.name;
     }
     EXPECT_EQ(TruthText(plain).find(",0x0,"), std::string::npos);
+}
+
+TEST(ComponentBoard, AQuarterTurnTurnsEveryPartAboutTheCentreExactly)
+{
+    for (const ComponentType& type : ComponentTypes())
+    {
+        SynthComponent c;
+        c.x = 10000;
+        c.y = 20000;
+        const std::vector<kyv::sim::ScenePart> flat = ComponentParts(type, c);
+        for (const int turns : {1, 3})
+        {
+            c.quarterTurns = turns;
+            const std::vector<kyv::sim::ScenePart> turned = ComponentParts(type, c);
+            ASSERT_EQ(turned.size(), flat.size()) << type.name;
+            for (std::size_t i = 0; i < flat.size(); ++i)
+            {
+                const kyv::sim::ScenePart &a = flat[i], &b = turned[i];
+                const double sign = turns == 1 ? 1 : -1;
+                EXPECT_EQ(b.kind, a.kind);
+                EXPECT_DOUBLE_EQ(b.x - c.x, -sign * (a.y - c.y)) << type.name << " part " << i;
+                EXPECT_DOUBLE_EQ(b.y - c.y, sign * (a.x - c.x)) << type.name << " part " << i;
+                EXPECT_EQ(b.width, a.length) << type.name << " part " << i;
+                EXPECT_EQ(b.length, a.width) << type.name << " part " << i;
+                if (a.kind == kyv::sim::ScenePartKind::Fillet)
+                    EXPECT_EQ(b.towards, (a.towards + (turns == 1 ? 3 : 1)) % 4) << type.name;
+            }
+        }
+    }
+    // The turned component's ends run along the other board axis.
+    SynthComponent shifted;
+    shifted.kind = ComponentKind::ShiftAcross;
+    shifted.dx = 400;
+    shifted.quarterTurns = 1;
+    const ComponentType& sot = ComponentTypes()[5];
+    ASSERT_EQ(sot.name, "tsyn_sot23");
+    EXPECT_EQ(ComponentBits(sot, shifted), kComponentBitAcross);
+    shifted.quarterTurns = 0;
+    EXPECT_EQ(ComponentBits(sot, shifted), kComponentBitEnd1 | kComponentBitEnd2);
 }
 
 TEST(ComponentBoard, WithoutComponentsNoFileChanges)

@@ -3664,8 +3664,10 @@ class EndToEnd(unittest.TestCase):
     def test_older_road_measured_components_report_their_planted_offsets(self):
         """The measured types among the board's components: the SOT-23 located
         by its lead inspection in the placement application raises its
-        offset and skew bits as planted (its offsets are written there), and
-        the SOIC-8 whose leads are 26 columns wide reports its planted shift
+        offset and skew bits as planted (its offsets are written there); the
+        SOT-23 turned by 90 and by 270 degrees and shifted along board X
+        raises its offset across (0x8), not its end offsets; and the SOIC-8
+        whose leads are 26 columns wide reports its planted shift
         along board X as closely as the SOIC-8 of 25 columns does: within a
         quarter of a 20-micron column, the two sharing the machine's own small
         bias of a few microns. (Both SOICs' leads are 64 rows long, so their
@@ -3683,8 +3685,10 @@ class EndToEnd(unittest.TestCase):
 
         odd, even = mean_error_x("ssyn_soic8"), mean_error_x("ssyn_soic8e")
         self.assertLessEqual(abs(even - odd), 20 / 4, (even, odd))
-        self.assertTrue(any(row["type"] == "tsyn_sot23l" and row["kind"] == "shift_along"
-                            for row in truth.values()))
+        self.assertEqual(sorted(row["type"] for row in truth.values()
+                                if row["type"] in ("tsyn_sot23l", "tsyn_sot23q")
+                                and row["kind"] in ("shift_along", "shift_across")),
+                         ["tsyn_sot23l"] * 2 + ["tsyn_sot23q"] * 2)
 
 
     # ---- Board programs by name, rotated copies, panels, verdicts, packages
