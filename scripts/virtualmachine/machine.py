@@ -53,6 +53,8 @@ class BoardSpec:
     feeders: int = 0  # the placement file's feeders fdr1..fdrN (0: every location from mca-1)
     components: bool = False  # with camera_views: a board of components only, faults planted
     soic_correlation: bool = False  # with components: the SOICs' rows found by correlation
+    # with components: the measured types too, each truth line with its planted shift
+    measured_components: bool = False
 
 
 @dataclass
@@ -117,6 +119,8 @@ def synthesise(boardsynth, spec):
         words += ["--components"]
     if spec.soic_correlation:
         words += ["--soic-correlation"]
+    if spec.measured_components:
+        words += ["--measured-components"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

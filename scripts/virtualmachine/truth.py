@@ -31,11 +31,16 @@ def read_truth(path):
 
 def read_components(path):
     """Per component (in the file's order): type, kind and the error bits its
-    inspection must raise."""
+    inspection must raise; on a board of measured components also its planted
+    shift (microns along board X and Y)."""
     with open(path, newline="") as file:
         rows = [words for words in csv.reader(file) if words[:1] == [COMPONENT_TAG]]
-    return {name: {"type": type_name, "kind": kind, "bits": int(bits, 16)}
-            for _, name, type_name, kind, bits in rows}
+    components = {}
+    for _, name, type_name, kind, bits, *shift in rows:
+        components[name] = {"type": type_name, "kind": kind, "bits": int(bits, 16)}
+        if shift:
+            components[name]["shift"] = tuple(int(value) for value in shift)
+    return components
 
 
 def component_problems(components, fails, letters=None):

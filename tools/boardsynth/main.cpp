@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "                  [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
     "                  [--polarity-marks [--free-floating]] [--label TEXT [--label-misprint]]\n"
-    "                  [--feeders N]\n"
+    "                  [--components [--measured-components]] [--feeders N]\n"
     "                  [--untrained N]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
@@ -146,6 +146,13 @@ constexpr const char* kUsage =
     "component,<name>,<type>,<kind>,0x<bits> for each, the error bits its\n"
     "inspection must raise. With --soic-correlation the SOICs' records ask for\n"
     "the correlation search of their rows (ALocation 123 = 1).\n"
+    "With --measured-components (and --components) the board holds as well\n"
+    "ssyn_soic8e (the SOIC-8 with leads of even sizes in pixels: 26 columns wide,\n"
+    "64 rows long) planted clean, shift_along and shift_across, and tsyn_sot23l\n"
+    "(the SOT-23 located by its lead inspection, Proc4 2) planted clean, shifted\n"
+    "and turned, and tsyn_sot23q (the SOT-23 placed at 90 and at 270 degrees,\n"
+    "shifted along board X); every component's truth line ends in its planted shift,\n"
+    "component,<name>,<type>,<kind>,0x<bits>,<dx>,<dy> (whole microns).\n"
     "With --feeders N (1-99) the placement file names N feeders, fdr1 to fdrN,\n"
     "location i (in placement order) from feeder i mod N + 1; without it every\n"
     "location comes from the one feeder mca-1.\n"
@@ -171,10 +178,10 @@ Arguments Parse(int argc, char** argv)
         "--snap-camera", "--saved-scans", "--move-saved-plan", "--label",
         "--feeders",     "--vendors",     "--untrained"};
     static const char* const kFlags[] = {
-        "--fiducial-marks",  "--pad-steps",      "--part-number-types", "--camera-views",
-        "--region-types",    "--bridge-boxes",   "--paste-2d",          "--location-search",
-        "--polarity-marks",  "--label-misprint", "--components",        "--free-floating",
-        "--soic-correlation"};
+        "--fiducial-marks",   "--pad-steps",          "--part-number-types", "--camera-views",
+        "--region-types",     "--bridge-boxes",       "--paste-2d",          "--location-search",
+        "--polarity-marks",   "--label-misprint",     "--components",        "--free-floating",
+        "--soic-correlation", "--measured-components"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -331,6 +338,9 @@ int main(int argc, char** argv)
     spec.soicCorrelation = v.contains("--soic-correlation");
     if (spec.soicCorrelation && !spec.components)
         return Fail("--soic-correlation goes with --components");
+    spec.measuredComponents = v.contains("--measured-components");
+    if (spec.measuredComponents && !spec.components)
+        return Fail("--measured-components goes with --components");
     if (const auto feeders = v.find("--feeders"); feeders != v.end())
         if (!Whole(feeders->second, spec.feeders) || spec.feeders < 1 || spec.feeders > 99)
             return Fail("--feeders takes a number of feeders from 1 to 99");

@@ -339,13 +339,16 @@ TEST(ComponentBoard, TheTruthsComponentLinesAreChecked)
         const char* error;
     };
     const Case cases[] = {
-        {"component,1:c1,csyn_0805,clean", "5 fields"},
+        {"component,1:c1,csyn_0805,clean", "5 or 7 fields"},
         {"component,,csyn_0805,clean,0x0", "bad component name"},
         {"component,1:c1,,clean,0x0", "bad component type"},
         {"component,1:c1,csyn_0805,wobbly,0x0", "unknown component kind"},
         {"component,1:c1,csyn_0805,missing,1", "hexadecimal"},
         {"component,1:c1,csyn_0805,missing,0x-1", "hexadecimal"},
-        {"component,1:c1,csyn_0805,missing,0x1,9", "5 fields"},
+        {"component,1:c1,csyn_0805,missing,0x1,9", "5 or 7 fields"},
+        {"component,1:c1,csyn_0805,missing,0x1,9,1.5", "whole microns"},
+        {"component,1:c1,csyn_0805,missing,0x1,,4", "whole microns"},
+        {"component,1:c1,csyn_0805,missing,0x1,9,4,0", "5 or 7 fields"},
     };
     for (const Case& c : cases)
     {
@@ -365,6 +368,85 @@ TEST(ComponentBoard, TheTruthsComponentLinesAreChecked)
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].kind, ComponentKind::Turned);
     EXPECT_EQ(read[0].bits, 0x400);
+}
+
+TEST(ComponentBoard, MeasuredTypesFollowTheBoardsOwnAndTheTruthGivesEveryShift)
+{
+    const SynthBoard plain = Synthesise(ComponentSpec(29));
+    BoardSpec spec = ComponentSpec(29);
+    spec.measuredComponents = true;
+    const SynthBoard board = Synthesise(spec);
+    // The board's own components stay as they were; the measured ones follow.
+    ASSERT_GT(board.components.size(), plain.components.size());
+    for (std::size_t i = 0; i < plain.components.size(); ++i)
+    {
+        const SynthComponent &a = plain.components[i], &b = board.components[i];
+        EXPECT_EQ(a.name, b.name);
+        const std::array<double, 5> before{a.x + a.dx, a.y + a.dy, a.dx, a.dy, a.degrees};
+        const std::array<double, 5> after{b.x + b.dx, b.y + b.dy, b.dx, b.dy, b.degrees};
+        EXPECT_EQ(before, after) << a.name;
+    }
+    std::set<std::string> measured;
+    for (std::size_t i = plain.components.size(); i < board.components.size(); ++i)
+        measured.insert(TypeOf(board, board.components[i]).name);
+    EXPECT_EQ(measured, (std::set<std::string>{"ssyn_soic8e", "tsyn_sot23l", "tsyn_sot23q"}));
+    // The even SOIC's leads: a whole even number of 20-micron columns wide,
+    // the SOIC-8's an odd one.
+    for (const ComponentType& type : board.componentTypes)
+        if (type.name == "ssyn_soic8e" || type.name == "ssyn_soic8")
+            EXPECT_EQ(type.leadWidth / 20 % 2, type.name == "ssyn_soic8e" ? 0 : 1) << type.name;
+    // Every truth line carries its component's planted shift and reads back.
+    std::string error;
+    std::vector<ComponentTruth> read;
+    ASSERT_TRUE(ParseTruth(TruthText(board), error, &read)) << error;
+    ASSERT_EQ(read.size(), board.components.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+    {
+        const SynthComponent& c = board.components[i];
+        ASSERT_TRUE(read[i].shift) << c.name;
+        const std::array<int, 2> planted{static_cast<int>(c.dx), static_cast<int>(c.dy)};
+        EXPECT_EQ(*read[i].shift, planted) << c.name;
+    }
+    EXPECT_EQ(TruthText(plain).find(",0x0,"), std::string::npos);
+}
+
+TEST(ComponentBoard, AQuarterTurnTurnsEveryPartAboutTheCentreExactly)
+{
+    for (const ComponentType& type : ComponentTypes())
+    {
+        SynthComponent c;
+        c.x = 10000;
+        c.y = 20000;
+        const std::vector<kyv::sim::ScenePart> flat = ComponentParts(type, c);
+        for (const int turns : {1, 3})
+        {
+            c.quarterTurns = turns;
+            const std::vector<kyv::sim::ScenePart> turned = ComponentParts(type, c);
+            ASSERT_EQ(turned.size(), flat.size()) << type.name;
+            for (std::size_t i = 0; i < flat.size(); ++i)
+            {
+                const kyv::sim::ScenePart &a = flat[i], &b = turned[i];
+                const double sign = turns == 1 ? 1 : -1;
+                EXPECT_EQ(b.kind, a.kind);
+                EXPECT_DOUBLE_EQ(b.x - c.x, -sign * (a.y - c.y)) << type.name << " part " << i;
+                EXPECT_DOUBLE_EQ(b.y - c.y, sign * (a.x - c.x)) << type.name << " part " << i;
+                EXPECT_EQ(b.width, a.length) << type.name << " part " << i;
+                EXPECT_EQ(b.length, a.width) << type.name << " part " << i;
+                if (a.kind == kyv::sim::ScenePartKind::Fillet)
+                    EXPECT_EQ(b.towards, (a.towards + (turns == 1 ? 3 : 1)) % 4) << type.name;
+            }
+        }
+    }
+    // The turned component's ends run along the other board axis.
+    SynthComponent shifted;
+    shifted.kind = ComponentKind::ShiftAcross;
+    shifted.dx = 400;
+    shifted.quarterTurns = 1;
+    const ComponentType& sot = ComponentTypes()[5];
+    ASSERT_EQ(sot.name, "tsyn_sot23");
+    EXPECT_EQ(ComponentBits(sot, shifted), kComponentBitAcross);
+    shifted.quarterTurns = 0;
+    EXPECT_EQ(ComponentBits(sot, shifted), kComponentBitEnd1 | kComponentBitEnd2);
 }
 
 TEST(ComponentBoard, WithoutComponentsNoFileChanges)

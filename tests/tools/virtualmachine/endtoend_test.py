@@ -147,6 +147,12 @@ OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, c
 # The same board whose SOICs' rows are found by the correlation search.
 OLDER_ROAD_SOIC_CORRELATION = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
                                                 seed=29, soic_correlation=True)
+# The same with the measured types: a SOIC-8 of even lead sizes in pixels and
+# the SOT-23 located by its lead inspection; the truth gives every planted
+# shift.
+OLDER_ROAD_MEASURED_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True,
+                                                   components=True, measured_components=True,
+                                                   seed=29)
 # The letters whose planted faults the board road judges: chips (c, r), the
 # location search (j), the SOICs (s), the transistor (t), the bridge check
 # (w), the cross part (x) and the one-row part (z).
@@ -3649,7 +3655,7 @@ class EndToEnd(unittest.TestCase):
         search of their rows: the search runs on every SOIC, and each planted
         fault on a SOIC (missing, shifted either way, bridge, tweeze, bad
         joint) raises its bits while the clean SOICs pass."""
-        truth = self.assert_components_found(OLDER_ROAD_SOIC_CORRELATION, SOIC_APPLICATION)
+        truth, _ = self.assert_components_found(OLDER_ROAD_SOIC_CORRELATION, SOIC_APPLICATION)
         log = self.general_log()
         soics = [name for name, row in truth.items()
                  if row["type"][0] == "s" and row["kind"] != "missing"]
@@ -3692,7 +3698,36 @@ class EndToEnd(unittest.TestCase):
                   if r["kind"] != "clean" and r["type"][0] in application.letters]
         self.assertTrue(faults, "no fault planted on the letters judged")
         self.assertEqual(truths.results_problems(truth, results), [])
-        return truth
+        return truth, results
+
+    def test_older_road_measured_components_report_their_planted_offsets(self):
+        """The measured types among the board's components: the SOT-23 located
+        by its lead inspection in the placement application raises its
+        offset and skew bits as planted (its offsets are written there); the
+        SOT-23 turned by 90 and by 270 degrees and shifted along board X
+        raises its offset across (0x8), not its end offsets; and the SOIC-8
+        whose leads are 26 columns wide reports its planted shift
+        along board X as closely as the SOIC-8 of 25 columns does: within a
+        quarter of a 20-micron column, the two sharing the machine's own small
+        bias of a few microns. (Both SOICs' leads are 64 rows long, so their
+        row positions along Y cannot be told apart this way.)"""
+        truth, results = self.assert_components_found(OLDER_ROAD_MEASURED_COMPONENTS)
+
+        def mean_error_x(type_name):
+            """The mean of reported less planted X offsets of the type's clean
+            and shifted components."""
+            errors = [results[name][0].x - row["shift"][0] for name, row in truth.items()
+                      if row["type"] == type_name
+                      and row["kind"] in ("clean", "shift_along", "shift_across")]
+            self.assertEqual(len(errors), 3, type_name)
+            return sum(errors) / len(errors)
+
+        odd, even = mean_error_x("ssyn_soic8"), mean_error_x("ssyn_soic8e")
+        self.assertLessEqual(abs(even - odd), 20 / 4, (even, odd))
+        self.assertEqual(sorted(row["type"] for row in truth.values()
+                                if row["type"] in ("tsyn_sot23l", "tsyn_sot23q")
+                                and row["kind"] in ("shift_along", "shift_across")),
+                         ["tsyn_sot23l"] * 2 + ["tsyn_sot23q"] * 2)
 
 
     # ---- Board programs by name, rotated copies, panels, verdicts, packages

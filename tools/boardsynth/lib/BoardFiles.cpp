@@ -239,7 +239,8 @@ std::string PlacementText(const SynthBoard& board)
     {
         const ComponentType& type = board.componentTypes[component.type];
         out += "d " + std::to_string(component.x) + " " + std::to_string(component.y) + " " +
-               component.name + " " + type.name + " 0 " + type.partNumber + " mca-1 " +
+               component.name + " " + type.name + " " +
+               std::to_string(90 * component.quarterTurns) + " " + type.partNumber + " mca-1 " +
                component.name + " S1\n";
     }
     return out;
@@ -325,14 +326,19 @@ std::string ViewFileText(const SynthBoard& board)
         {
             const SynthComponent& component = board.components[index];
             const ComponentType& type = board.componentTypes[component.type];
-            const int x1 = component.x - type.searchWidth / 2;
-            const int x2 = component.x + type.searchWidth / 2;
-            const int y1 = component.y - type.searchLength / 2;
-            const int y2 = component.y + type.searchLength / 2;
-            out += Format("R: %6d %6d %6d %6d    0    0    0    0  1 %7s  0  0  0 %9s %12s %6d "
+            // A box turned by a quarter turn lies across.
+            const bool across = component.quarterTurns % 2 != 0;
+            const int w = across ? type.searchLength : type.searchWidth;
+            const int l = across ? type.searchWidth : type.searchLength;
+            const int x1 = component.x - w / 2;
+            const int x2 = component.x + w / 2;
+            const int y1 = component.y - l / 2;
+            const int y2 = component.y + l / 2;
+            out += Format("R: %6d %6d %6d %6d    0    0    0 %4d  1 %7s  0  0  0 %9s %12s %6d "
                           "%s S1\n",
-                          x1 - vx, vy - y2, x2 - vx, vy - y1, component.name.c_str(),
-                          type.name.c_str(), type.partNumber.c_str(), view, component.name.c_str());
+                          x1 - vx, vy - y2, x2 - vx, vy - y1, 90 * component.quarterTurns,
+                          component.name.c_str(), type.name.c_str(), type.partNumber.c_str(), view,
+                          component.name.c_str());
         }
         ++view;
     }

@@ -231,6 +231,9 @@ struct BoardSpec
     // With components: the SOICs' rows are found by the correlation search
     // (their records' ALocation 123 = 1), not by their lead profiles.
     bool soicCorrelation = false;
+    // With components: the measured types as well (MeasuredComponentTypes),
+    // every component's truth line with its planted shift.
+    bool measuredComponents = false;
 };
 
 // The polarised part's type ('p', the 2-D histogram presence) and its

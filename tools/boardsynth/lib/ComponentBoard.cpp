@@ -247,6 +247,18 @@ std::vector<Lead> Leads(const ComponentType& t)
     return leads;
 }
 
+// The leads turned by quarter turns anticlockwise: (x, y) to (-y, x), a
+// north row to the west.
+std::vector<Lead> TurnedLeads(const ComponentType& t, int quarterTurns)
+{
+    std::vector<Lead> leads = Leads(t);
+    constexpr std::array<int, 4> kTurnedSide = {kWest, kEast, kNorth, kSouth};
+    for (int q = 0; q < (quarterTurns % 4 + 4) % 4; ++q)
+        for (Lead& lead : leads)
+            lead = {kTurnedSide[static_cast<std::size_t>(lead.side)], -lead.y, lead.x};
+    return leads;
+}
+
 // A patch across or along a lead's outward direction.
 ScenePart Patch(ScenePartKind kind, const SynthComponent& c, int side, double x, double y,
                 double across, double along, double grey)
@@ -286,6 +298,54 @@ const std::vector<ComponentType>& ComponentTypes()
     return types;
 }
 
+const std::vector<ComponentType>& MeasuredComponentTypes()
+{
+    static const std::vector<ComponentType> types = []
+    {
+        const std::vector<ComponentType>& table = ComponentTypes();
+        const auto named = [&table](std::string_view name)
+        {
+            for (const ComponentType& t : table)
+                if (t.name == name)
+                    return t;
+            return ComponentType{};
+        };
+        const std::vector<ComponentKind> shifts = {K::Clean, K::ShiftAlong, K::ShiftAcross};
+        // The SOIC-8 with leads 26 columns wide (522 microns) and 64 rows long
+        // (595): the lead search's running sums of even widths.
+        ComponentType soic = Named(named("ssyn_soic8"), "ssyn_soic8e", "SOIC8E");
+        soic.leadWidth = 522;
+        soic.leadLength = 595;
+        soic.recordBody = std::array<int, 2>{0, soic.bodyLength + soic.leadLength};
+        soic.kinds = shifts;
+        // The SOT-23 located by its lead inspection, which writes its offsets
+        // and skew in the placement application as the quadrants do. Its
+        // refinement follows a lead along its row within half the lead's
+        // width (a shift of 300 reads 166, one of 180 some 138): a limit of
+        // 40 (the classification converts it on the 9.24-micron rows: 87
+        // microns along X) and a shift of 180.
+        ComponentType sot = Named(named("tsyn_sot23"), "tsyn_sot23l", "SOT23L");
+        sot.procs[3] = 2;
+        sot.offsetLimit = 40;
+        sot.plantedShift = 180;
+        sot.kinds = {K::Clean, K::ShiftAlong, K::ShiftAcross, K::Turned};
+        // The SOT-23 placed turned by 90 and 270 degrees, shifted across
+        // its own axis: along board X. 400 microns, past its limit of 150 as
+        // the rows convert it (16 columns), within the 500 its quadrants read.
+        ComponentType turned = Named(named("tsyn_sot23"), "tsyn_sot23q", "SOT23Q");
+        turned.plantedShift = 400;
+        turned.kinds = {K::ShiftAcross};
+        turned.quarterTurns = {1, 3};
+        return std::vector<ComponentType>{soic, sot, turned};
+    }();
+    return types;
+}
+
+bool EndsAlongBoardX(const ComponentType& type, const SynthComponent& c)
+{
+    return type.endsAlongX != (c.quarterTurns % 2 != 0);
+}
+
 int ComponentBits(const ComponentType& type, const SynthComponent& c)
 {
     switch (c.kind)
@@ -303,8 +363,8 @@ int ComponentBits(const ComponentType& type, const SynthComponent& c)
     case ComponentKind::Turned:
         break;
     }
-    const double along = type.endsAlongX ? c.dx : c.dy;
-    const double across = type.endsAlongX ? c.dy : c.dx;
+    const double along = EndsAlongBoardX(type, c) ? c.dx : c.dy;
+    const double across = EndsAlongBoardX(type, c) ? c.dy : c.dx;
     int bits = 0;
     if (type.measuresEnds && std::fabs(along) > type.offsetLimit)
         bits |= kComponentBitEnd1 | kComponentBitEnd2;
@@ -318,7 +378,7 @@ int ComponentBits(const ComponentType& type, const SynthComponent& c)
 std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthComponent& c)
 {
     std::vector<ScenePart> parts;
-    std::vector<Lead> leads = Leads(t);
+    std::vector<Lead> leads = TurnedLeads(t, c.quarterTurns);
     if (c.kind == ComponentKind::Tweeze && c.lead < leads.size())
     {
         Lead& lead = leads[c.lead];
@@ -328,7 +388,7 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
     // The pads stay where the board has them: unshifted and unturned.
     SynthComponent board = c;
     board.dx = board.dy = board.degrees = 0;
-    for (const Lead& lead : Leads(t))
+    for (const Lead& lead : TurnedLeads(t, c.quarterTurns))
     {
         if (t.padWidth <= 0)
             break;
@@ -343,8 +403,11 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
     {
         // A one-row part's body lies south of its leads' inner ends.
         const double bodyY = t.rowOnly ? -(t.leadLength + t.filletLength + t.bodyLength / 2.0) : 0;
-        parts.push_back(
-            Patch(ScenePartKind::Body, c, kNorth, 0, bodyY, t.bodyWidth, t.bodyLength, t.bodyGrey));
+        Lead body{kNorth, 0, bodyY};
+        for (int q = 0; q < (c.quarterTurns % 4 + 4) % 4; ++q)
+            body = {body.side == kNorth ? kWest : kNorth, -body.y, body.x};
+        parts.push_back(Patch(ScenePartKind::Body, c, body.side, body.x, body.y, t.bodyWidth,
+                              t.bodyLength, t.bodyGrey));
     }
     const bool chip = t.leadStart < 0;
     for (std::size_t i = 0; i < leads.size(); ++i)

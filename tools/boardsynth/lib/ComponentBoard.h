@@ -134,14 +134,23 @@ struct ComponentType
     bool measuresEnds = true;
     bool measuresAcross = true;
     bool measuresSkew = true;
-    // The kinds planted on the board, one component each, clean first.
+    // The kinds planted on the board, one component each, clean first; each
+    // placed at every quarter turn listed here.
     std::vector<ComponentKind> kinds{};
+    std::vector<int> quarterTurns{0};
 };
 
 // The component types of the board: chip resistor and capacitor (c, r),
 // SOIC-8 and a 20-lead SOIC with procs 3 = 104 (s), a one-row part (z),
 // SOT-23 (t), a cross part (x), a plain body (j) and a lead gap (w).
 const std::vector<ComponentType>& ComponentTypes();
+
+// The types a board of measured components adds (spec.measuredComponents),
+// whose reported offsets are checked against the planted ones: a SOIC-8 of
+// even lead sizes in pixels (ssyn_soic8e) and the SOT-23 located by its lead
+// inspection (Proc4 2) in the placement application (tsyn_sot23l), and the
+// SOT-23 turned by 90 and 270 degrees, shifted along board X (tsyn_sot23q).
+const std::vector<ComponentType>& MeasuredComponentTypes();
 
 struct SynthComponent
 {
@@ -156,7 +165,14 @@ struct SynthComponent
     double degrees = 0;
     // The lead of a tweeze, bridge or bad joint (index in the part's leads).
     std::size_t lead = 0;
+    // Placed turned by this many quarter turns anticlockwise (its placement
+    // and view row at 90 x this degrees): each lead, pad and body turned
+    // exactly, its end offsets then along the other board axis.
+    int quarterTurns = 0;
 };
+
+// Whether a component's end offsets run along board X as placed.
+bool EndsAlongBoardX(const ComponentType& type, const SynthComponent& component);
 
 struct ComponentTruth
 {
@@ -164,6 +180,9 @@ struct ComponentTruth
     std::string type;
     ComponentKind kind = ComponentKind::Clean;
     int bits = 0;
+    // The planted shift in whole microns (board X and Y), written on a board
+    // of measured components.
+    std::optional<std::array<int, 2>> shift{};
 };
 
 // The error bits a component as planted must raise, from its geometry and

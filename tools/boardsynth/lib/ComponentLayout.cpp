@@ -45,10 +45,10 @@ void Plant(SynthComponent& c, const ComponentType& t, SeededRandom& random)
     switch (c.kind)
     {
     case ComponentKind::ShiftAlong:
-        (t.endsAlongX ? c.dx : c.dy) = Signed(random, past);
+        (EndsAlongBoardX(t, c) ? c.dx : c.dy) = Signed(random, past);
         break;
     case ComponentKind::ShiftAcross:
-        (t.endsAlongX ? c.dy : c.dx) = Signed(random, past);
+        (EndsAlongBoardX(t, c) ? c.dy : c.dx) = Signed(random, past);
         break;
     case ComponentKind::Turned:
         c.degrees = Signed(random, t.skewDegrees * kTurnPastShare);
@@ -73,10 +73,19 @@ void Plant(SynthComponent& c, const ComponentType& t, SeededRandom& random)
 void PlaceComponents(SynthBoard& board)
 {
     board.componentTypes = ComponentTypes();
+    if (board.spec.measuredComponents)
+        for (const ComponentType& type : MeasuredComponentTypes())
+            board.componentTypes.push_back(type);
     for (ComponentType& type : board.componentTypes)
         type.correlationSearch = board.spec.soicCorrelation && type.name.starts_with('s');
     SeededRandom random(board.spec.seed);
-    std::vector<std::pair<std::size_t, ComponentKind>> planted;
+    struct Planted
+    {
+        std::size_t type = 0;
+        ComponentKind kind = ComponentKind::Clean;
+        int quarterTurns = 0;
+    };
+    std::vector<Planted> planted;
     for (std::size_t t = 0; t < board.componentTypes.size(); ++t)
     {
         if (!board.spec.plantDefects)
@@ -86,7 +95,8 @@ void PlaceComponents(SynthBoard& board)
             continue;
         }
         for (const ComponentKind kind : board.componentTypes[t].kinds)
-            planted.push_back({t, kind});
+            for (const int turns : board.componentTypes[t].quarterTurns)
+                planted.push_back({t, kind, turns});
     }
     std::vector<int> numbers(26, 0);
     // Cells of the camera along X (kColumns / 2 a row of cells), each holding
@@ -101,7 +111,7 @@ void PlaceComponents(SynthBoard& board)
     };
     for (std::size_t i = 0; i < planted.size(); ++i)
     {
-        const ComponentType& type = board.componentTypes[planted[i].first];
+        const ComponentType& type = board.componentTypes[planted[i].type];
         const bool wide = type.searchWidth > kCameraViewCellX / 2 - kComponentGap;
         if (wide && slot != 0)
             nextCell();
@@ -111,14 +121,18 @@ void PlaceComponents(SynthBoard& board)
         const char letter = type.name.front();
         c.name = "1:" + std::string(1, letter) +
                  std::to_string(++numbers[static_cast<std::size_t>(letter - 'a')]);
-        c.type = planted[i].first;
+        c.type = planted[i].type;
         c.x = kCameraViewCellX * (1 + column) +
               (wide ? kCameraViewCellX / 2 : kCameraViewCellX / 4 + slot * kCameraViewCellX / 2);
         c.y = kCameraViewCellY * (1 + row) + kCameraViewCellY / 2;
-        c.kind = planted[i].second;
+        c.kind = planted[i].kind;
+        c.quarterTurns = planted[i].quarterTurns;
         Plant(c, type, random);
         board.components.push_back(c);
-        board.componentTruth.push_back({c.name, type.name, c.kind, ComponentBits(type, c)});
+        ComponentTruth truth{c.name, type.name, c.kind, ComponentBits(type, c)};
+        if (board.spec.measuredComponents)
+            truth.shift = std::array<int, 2>{static_cast<int>(c.dx), static_cast<int>(c.dy)};
+        board.componentTruth.push_back(truth);
         if (wide || ++slot == 2)
             nextCell();
     }

@@ -56,12 +56,12 @@ bool Bits(std::string_view text, int& bits)
     return true;
 }
 
-// "component,<name>,<type>,<kind>,0x<bits>"; an empty text when it is
-// sound, else what is wrong.
+// "component,<name>,<type>,<kind>,0x<bits>[,<dx>,<dy>]"; an empty text
+// when it is sound, else what is wrong.
 std::string ParseComponentLine(const std::vector<std::string_view>& fields, ComponentTruth& c)
 {
-    if (fields.size() != 5)
-        return "a component line has 5 fields";
+    if (fields.size() != 5 && fields.size() != 7)
+        return "a component line has 5 or 7 fields";
     if (fields[1].empty() || fields[1].size() > kMaxNameLength)
         return "bad component name";
     if (fields[2].empty() || fields[2].size() > kMaxNameLength)
@@ -71,6 +71,13 @@ std::string ParseComponentLine(const std::vector<std::string_view>& fields, Comp
         return "unknown component kind";
     if (!Bits(fields[4], c.bits))
         return "the bits must be hexadecimal (0x...)";
+    if (fields.size() == 7)
+    {
+        long long dx = 0, dy = 0;
+        if (!Integer(fields[5], 10, dx) || !Integer(fields[6], 10, dy))
+            return "the planted shift must be whole microns";
+        c.shift = std::array<int, 2>{static_cast<int>(dx), static_cast<int>(dy)};
+    }
     c.name = std::string(fields[1]);
     c.type = std::string(fields[2]);
     c.kind = *kind;
@@ -91,8 +98,13 @@ std::string TruthText(const SynthBoard& board)
         out += t.location + line;
     }
     for (const ComponentTruth& c : board.componentTruth)
+    {
         out += std::string(kTruthComponentTag) + "," + c.name + "," + c.type + "," +
-               std::string(ComponentKindName(c.kind)) + "," + HexBits(c.bits) + "\n";
+               std::string(ComponentKindName(c.kind)) + "," + HexBits(c.bits);
+        if (c.shift)
+            out += "," + std::to_string((*c.shift)[0]) + "," + std::to_string((*c.shift)[1]);
+        out += "\n";
+    }
     return out;
 }
 
