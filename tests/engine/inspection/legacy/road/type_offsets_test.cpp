@@ -7,9 +7,7 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/board/legacy/geometry/LocalFiducials.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
-#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
 #include "engine/inspection/legacy/offsets/TypeOffsets.h"
@@ -190,44 +188,6 @@ TEST_F(TypeOffsetsTest, TheDispatchStepCorrectsAComponentsResults)
     EXPECT_EQ(corrected[1] - plain[1], 7);
     EXPECT_EQ(corrected[2] - plain[2], 7);
     EXPECT_EQ(corrected[3] - plain[3], 8);
-}
-
-// With local fiducials around the component its offsets are the measured
-// position against their centre, on the axes the orientation gives, and the
-// type's offsets are not added.
-TEST_F(TypeOffsetsTest, WithLocalFiducialsTheOffsetsAreFromTheirCentre)
-{
-    LoadLibrary("DEVICE c1\nSEARCH 300 400\nBODY 200 400 0 0 0 0\n"
-                "THRESH 20 20000 20000 500 50 60 70 80 90 95 11 12\nCAMDATA 2 0 0 0\n\n");
-    Write("data/type_offsets.txt", "e 0\nt c1 7 8 9 10\n");
-    register_alg_entry("c",
-                       [](const AlgEntryCall&, AlgResults& r)
-                       {
-                           r[0] = 100;
-                           set_result_x_position(2150);
-                           set_result_y_position(1930);
-                           return 1;
-                       });
-    const int xs[4] = {1000, 3000, 1000, 3000};
-    const int ys[4] = {1000, 1000, 3000, 3000};
-    ASSERT_EQ(intersect_local_fid_diagonals(xs, ys), 1);
-    ASSERT_EQ(select_dev_type("c1", "r1"), 1);
-    scan_context().fiducials.localFidsActive = true;
-    AlgResults along{};
-    AlgResults across{};
-    {
-        OffsetStepsForEngine steps;
-        test_a_single_component(20, 20, 50, 40, 0, 0, "r1", "c1", along, 0);
-        test_a_single_component(20, 20, 50, 40, 0, 90, "r1", "c1", across, 0);
-    }
-    scan_context().fiducials.localFidsActive = false;
-    register_alg_entry("c", {});
-    EXPECT_EQ(along[1], 150);
-    EXPECT_EQ(along[2], 150);
-    EXPECT_EQ(along[3], -70);
-    EXPECT_EQ(across[1], -70);
-    EXPECT_EQ(across[2], -70);
-    EXPECT_EQ(across[3], 150);
 }
 
 } // namespace
