@@ -113,6 +113,58 @@ TEST_F(MeiDriverTest, WaitFailuresGiveTheirStatusAndWaitXytableRaisesAndClearsTh
     EXPECT_EQ(XYWait(), STAGE_EM_STOP);
 }
 
+// A clock that moves on by a tick at every reading, as real time does between
+// two calls: the wait's readings of the controller then fall at different
+// moments of the motion.
+class EveryReadingTicks final : public kyv::timing::Clock
+{
+public:
+    explicit EveryReadingTicks(std::chrono::microseconds tick) : tick_(tick) {}
+
+    kyv::timing::SteadyTime SteadyNow() const override
+    {
+        const std::lock_guard lock(mutex_);
+        elapsed_ += tick_;
+        return kyv::timing::SteadyTime{} + elapsed_;
+    }
+    kyv::timing::WallTime WallNow() const override
+    {
+        return kyv::timing::WallTime{} +
+               std::chrono::duration_cast<std::chrono::seconds>(SteadyNow().time_since_epoch());
+    }
+    void SleepFor(kyv::timing::Nanoseconds duration) override
+    {
+        const std::lock_guard lock(mutex_);
+        elapsed_ += duration;
+    }
+    kyv::timing::Nanoseconds RealWaitFor(kyv::timing::Nanoseconds) const override { return {}; }
+    void WaitTimedOut(kyv::timing::Nanoseconds duration) override { SleepFor(duration); }
+
+private:
+    const std::chrono::microseconds tick_;
+    mutable std::mutex mutex_;
+    mutable kyv::timing::Nanoseconds elapsed_{0};
+};
+
+// However the moment the stage reaches its limit falls between the wait's
+// readings of the controller, the move into the limit is reported as such
+// (the controller's stop at the limit is not an emergency stop).
+TEST_F(MeiDriverTest, AMoveIntoALimitIsReportedWhereverItsEndFallsBetweenReadings)
+{
+    StartMei();
+    EveryReadingTicks ticking(std::chrono::microseconds(250));
+    kyv::timing::ScopedClock installed(ticking);
+    for (int speed = 400000; speed < 440000; speed += 1000)
+    {
+        SCOPED_TRACE(speed);
+        MEI_set_velocity(speed, speed);
+        ASSERT_EQ(MEImove(1000, 1000), 0);
+        ASSERT_EQ(XYWait(), STAGE_OK);
+        ASSERT_EQ(MEImove(1500000, 1000), 0); // beyond the X hardware limit
+        EXPECT_EQ(XYWait(), STAGE_AT_LIMIT);
+    }
+}
+
 TEST_F(MeiDriverTest, EveryNumberedInitialisationFailureIsLoggedAndFails)
 {
     struct Case

@@ -27,6 +27,7 @@ constexpr double kBackOffAcceleration = 1000000.0;
 constexpr int kSmallMoveSteps = 10000;
 constexpr double kSmallMoveAcceleration = 0.5;
 constexpr double kSpeedWhenUnset = 1000.0;
+constexpr unsigned kOnHardwareLimit = kXmpStatusLimitHwPositive | kXmpStatusLimitHwNegative;
 
 void LogNumbered(const char* function, int number, int code)
 {
@@ -249,8 +250,7 @@ int MEI_enable_retry(int on)
 
 int MEI_atlimit()
 {
-    return StatusHas(kXmpStatusLimitHwPositive | kXmpStatusLimitHwNegative,
-                     "MEI_atlimit() - 1 NON-ZERO Return Code = ");
+    return StatusHas(kOnHardwareLimit, "MEI_atlimit() - 1 NON-ZERO Return Code = ");
 }
 
 int MEI_drive_fault()
@@ -442,16 +442,20 @@ int MEIwait()
     for (;;)
     {
         ++iterations;
-        if (MEI_atlimit() == 1)
+        // The state and the limit switches come from one reading: read apart,
+        // a motion that reaches its limit in between would look stopped for
+        // no reason.
+        int state = 0;
+        unsigned status = 0;
+        if (mei_motion_status(m.combined, &state, &status) != 0)
+            return STAGE_ERROR;
+        if (status & kOnHardwareLimit)
         {
             // An axis ran into its hardware limit: the motion stopped short.
             log_printf("MEIwait: an axis is on its hardware limit - motion aborted");
             MEI_abort();
             return STAGE_AT_LIMIT;
         }
-        int state = 0;
-        if (mei_motion_status(m.combined, &state, nullptr) != 0)
-            return STAGE_ERROR;
         if (state == kMpiStateStopped || state == kMpiStateError)
             return STAGE_EM_STOP;
         if (MEI_drive_fault() == 1 || MEI_position_error() == 1)
