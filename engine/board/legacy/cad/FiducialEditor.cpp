@@ -2,6 +2,7 @@
 // fiducial values; its keys locate, train, add, copy and delete types.
 
 #include "engine/board/legacy/cad/FiducialTypes.h"
+#include "engine/board/legacy/geometry/LocalFiducials.h"
 
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
@@ -59,8 +60,8 @@ void BindFidEditorFields()
         {"Force LEDS On/Off: ", &t.F_LEDs},
         {"Force Barcodes 02: ", &p.force_barcode},
         {"Block Skip Thresh: ", &p.bs_thresh},
-        {"LOCAL FID SPACE X: ", &p.local_space_x},
-        {"LOCAL FID SPACE Y: ", &p.local_space_y},
+        {"LOCAL FID SPACE X: ", local_fid_width_ptr()},
+        {"LOCAL FID SPACE Y: ", local_fid_height_ptr()},
     };
     for (int i = 0; i < kFidEditorFields; ++i)
     {

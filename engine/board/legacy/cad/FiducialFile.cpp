@@ -3,6 +3,7 @@
 
 #include "engine/board/legacy/cad/DatabaseMap.h"
 #include "engine/board/legacy/cad/FiducialTypes.h"
+#include "engine/board/legacy/geometry/LocalFiducials.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
@@ -118,8 +119,8 @@ int ParseFiducialFile(const std::vector<std::string>& lines, const std::string& 
         case 's':
             if (ScanFidInts(rest, v, 2) == 2)
             {
-                p.local_space_x = v[0];
-                p.local_space_y = v[1];
+                set_local_fid_width(v[0]);
+                set_local_fid_height(v[1]);
             }
             break;
         case 'b':
@@ -174,7 +175,7 @@ std::string FormatFiducialFile(const std::string& databasePath)
     }
     text += legacy_text::Format("view_optimiser %d\n", p.view_optimiser);
     text += legacy_text::Format("l %d %d\n", p.search_x, p.search_y);
-    text += legacy_text::Format("s %d %d\n", p.local_space_x, p.local_space_y);
+    text += legacy_text::Format("s %d %d\n", *local_fid_width_ptr(), *local_fid_height_ptr());
     text += legacy_text::Format("b %d\n", p.force_barcode);
     text += legacy_text::Format("m %d\n", ClampViews(p.maximum_views));
     if (const std::optional<std::string> gains = inspection_run_link().InspectionGainLines())

@@ -45,8 +45,6 @@ struct FiducialParms
     int search_y = 3000;
     int fiducial_threshold = 600;
     int force_barcode = 0;
-    int local_space_x = 0;
-    int local_space_y = 0;
     int view_optimiser = 0;
     int maximum_views = 4000;
     int correlation_value = 0;

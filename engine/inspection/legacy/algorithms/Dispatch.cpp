@@ -2,6 +2,7 @@
 
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 
+#include "engine/board/legacy/geometry/LocalFiducials.h"
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/algorithms/RowJointChecks.h"
@@ -23,6 +24,7 @@
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ImageRotation.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/lighting/legacy/LightModes.h"
 
 #include <algorithm>
@@ -152,6 +154,30 @@ bool DispatchStepFilled(const OlderRoadSteps&, const auto& step, const char* wha
         return true;
     DispatchStepSkipped(what);
     return false;
+}
+
+// With local fiducials around the component, its offsets are where the
+// algorithm found it against the fiducials' centre (both in hundredths of a
+// pixel), not the type's offsets.
+void DispatchOffsetsFromLocalFiducial(const std::string& name, int ori, AlgResults& results)
+{
+    const int measuredX = get_result_x_position();
+    const int measuredY = get_result_y_position();
+    const int fiducialX = get_local_fid_x();
+    const int fiducialY = get_local_fid_y();
+    const int offX = measuredX - fiducialX;
+    const int offY = measuredY - fiducialY;
+    SCAN_LOG("test_a_single_component", "LFF; %6s %2d X= %4d from %5d - %5d, Y= %4d: %5d - %5d",
+             name.c_str(), ori, offX, measuredX, fiducialX, offY, measuredY, fiducialY);
+    SCAN_LOG("test_a_single_component", "loc_x_off = %d, loc_y_off = %d", offX, offY);
+    display_set_colour(4);
+    draw_big_cross(measuredX / 100, measuredY / 100);
+    display_set_colour(1);
+    draw_cross(fiducialX / 100, fiducialY / 100);
+    const bool along = angle_is_0_or_180(ori);
+    results[3] = along ? offY : offX;
+    results[1] = along ? offX : offY;
+    results[2] = results[1];
 }
 
 bool DispatchIsFreeFloatingPolarity(const std::string& name)
@@ -472,6 +498,7 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
              "name = %s, pin_to_pad = %d, skew_correction = %d, comp_draw = %d",
              x1, y1, x2, y2, dsp, ori, rotated, type.c_str(), name.c_str(), d.pinToPad,
              d.skewCorrection, d.compDraw);
+    d.positionStored = false;
     older_classifier_link().StartComponent({x1, y1, x2, y2});
     reset_joint_counter();
     if (DispatchMeasuresColour(name, letter))
@@ -510,9 +537,9 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
     SCAN_LOG("test_a_single_component", "FinCX = %3d %3d, DC=%d for %s [ %4d %4d ]", fx, fy,
              doCorrect, name.c_str(), results[2], results[3]);
     d.raw = results;
+    int pc = 0;
     if (doCorrect == 1)
     {
-        int pc = 0;
         correct_corrections_for_piv(name, type, ori, &fx, &fy, &pc);
         if ((d.pinToPad & 1) != 0)
             fx = 0;
@@ -548,8 +575,17 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
             DispatchStepFilled(steps, steps.correctSkewForBoardRotation, "board-rotation skew"))
             steps.correctSkewForBoardRotation(&results[kResultSkew]);
     }
-    if (!DispatchNameIsSplit(name) &&
-        DispatchStepFilled(steps, steps.correctResultsForOffsets, "type offset correction"))
+    SCAN_LOG("test_a_single_component",
+             "Before Offsets for %s %s [ %4d %4d ], pc= %4d, cd=%d, do=%d", name.c_str(),
+             type.c_str(), results[2], results[3], pc, d.compDraw, doCorrect);
+    // The offsets come from the local fiducials only against this view's
+    // centre and this component's measured position: a view whose marks were
+    // not found, or an algorithm that measures no position (the paste
+    // deposits'), would give the distance to a stale point as the offsets.
+    if (local_fids_centre_found(scan_context().fiducials) && d.positionStored)
+        DispatchOffsetsFromLocalFiducial(name, ori, results);
+    else if (!DispatchNameIsSplit(name) &&
+             DispatchStepFilled(steps, steps.correctResultsForOffsets, "type offset correction"))
         steps.correctResultsForOffsets(name, type, ori, results);
     if (letter == 'n')
     {
@@ -597,10 +633,12 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
 void set_result_x_position(int v)
 {
     DispatchOfScan().resultX = v;
+    DispatchOfScan().positionStored = true;
 }
 void set_result_y_position(int v)
 {
     DispatchOfScan().resultY = v;
+    DispatchOfScan().positionStored = true;
 }
 int get_result_x_position()
 {

@@ -1,5 +1,7 @@
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 
+#include "engine/board/legacy/cad/FiducialTypes.h"
+
 #include "engine/inspection/legacy/board/BoardEntry.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
@@ -40,6 +42,12 @@ std::optional<int> BoardScanRunLink::LastFiducialPanel()
 std::optional<int> BoardScanRunLink::LocalFiducialCount()
 {
     return scan_context().fiducials.settings.cLocalFid;
+}
+
+std::optional<std::pair<int, int>> BoardScanRunLink::FidSearchHalfWindow()
+{
+    const kyv::cad::FiducialParms& parms = kyv::cad::fiducial_parms();
+    return std::pair{parms.search_x, parms.search_y};
 }
 
 std::optional<int> BoardScanRunLink::RequestRedoLighting()

@@ -20,6 +20,8 @@ public:
     std::optional<bool> LocalFiducialsActive() override;
     std::optional<int> LastFiducialPanel() override;
     std::optional<int> LocalFiducialCount() override;
+    // The board fiducial file's search area.
+    std::optional<std::pair<int, int>> FidSearchHalfWindow() override;
     std::optional<int> RequestRedoLighting() override;
     std::optional<int> SetAllViewsLightingRequirements() override;
     std::optional<int> WriteViewList(const std::string& path) override;

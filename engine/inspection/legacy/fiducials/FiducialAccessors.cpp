@@ -59,3 +59,8 @@ int get_local_fids_active(const FiducialScanState& s)
 {
     return s.localFidsActive ? 1 : 0;
 }
+
+bool local_fids_centre_found(const FiducialScanState& s)
+{
+    return s.localFidsActive && s.localFidsFound;
+}

@@ -90,3 +90,6 @@ double get_fid_match_value(const FiducialScanState& s, int panel, int k);
 // the 16 panels, in panel order (0 where none was located).
 std::vector<std::array<double, 3>> fiducial_scores(const FiducialScanState& s);
 int get_local_fids_active(const FiducialScanState& s);
+// While local fiducials are active: whether the view's were found, so that
+// their centre is this view's and not one left from an earlier view.
+bool local_fids_centre_found(const FiducialScanState& s);

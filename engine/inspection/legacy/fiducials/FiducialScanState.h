@@ -116,6 +116,8 @@ struct FiducialScanState
     SearchBox lastSearchBox;
     int cameraSkewMode = 0; // 0 or 1
     bool localFidsActive = false;
+    // The local fiducials of the view in hand were found and give a centre.
+    bool localFidsFound = false;
     SharedFlag fiducialsInspected; // read by other threads
     int boardsLocated = 0;         // boards counted as located
     int configGeneration = 0;      // the configuration read the settings follow

@@ -25,7 +25,11 @@ class LocalFidsActiveScope
 {
 public:
     explicit LocalFidsActiveScope(FiducialScanState& s) : s_(s) { s_.localFidsActive = true; }
-    ~LocalFidsActiveScope() { s_.localFidsActive = false; }
+    ~LocalFidsActiveScope()
+    {
+        s_.localFidsActive = false;
+        s_.localFidsFound = false;
+    }
     LocalFidsActiveScope(const LocalFidsActiveScope&) = delete;
     LocalFidsActiveScope& operator=(const LocalFidsActiveScope&) = delete;
 
@@ -63,7 +67,8 @@ int proc_local_fids_view(FiducialScanState& s, int view, int cmd, int moveflag)
     LocalFidsActiveScope active(s);
     set_fiducial_lighting_as_needed();
     ip_snap_update(f.multiSnap + 2);
-    do_local_fids(f.viewOffsetY + f.viewFieldX / 2, f.viewFieldY / 2 - f.viewOffsetX, cmd);
+    s.localFidsFound =
+        do_local_fids(f.viewOffsetY + f.viewFieldX / 2, f.viewFieldY / 2 - f.viewOffsetX, cmd) == 1;
     s.hooks.acquireViewImages(view, moveflag);
     FID_LOG("proc_local_fids_view", "about to build ar (all row) records");
     for (int k = 0; k < rows; ++k)

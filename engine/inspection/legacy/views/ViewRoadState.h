@@ -77,6 +77,9 @@ struct DispatchState
     int lastX1 = 0, lastY1 = 0, lastX2 = 0, lastY2 = 0;
     std::string pcbDevName;
     int resultX = 0, resultY = 0;
+    // The algorithm of the component in hand stored its position: one that
+    // stores none leaves the previous component's in place.
+    bool positionStored = false;
     AlgResults raw{};
     CurTypeGeometry geometry;
     double skewPrecision = 10;

@@ -1,5 +1,6 @@
 #include "ProgramFilesFixture.h"
 
+#include "engine/board/legacy/geometry/LocalFiducials.h"
 #include "engine/board/legacy/training/SpotClassifier.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/frame/control/RequestContext.h"
@@ -128,7 +129,7 @@ const char* const kFidFile =
     "p 1800 1800  600  600  640  640  250  150   50    2   12  -40  10 2 2 120\n"
     "view_optimiser 1\n"
     "l 3000 2500\n"
-    "s 0 0\n"
+    "s 4000 3000\n"
     "b 1\n"
     "m 900\n"
     "c 1 2 3\n"
@@ -142,6 +143,9 @@ TEST_F(FiducialFileTest, FileRoundTripsByteForByte)
     ASSERT_EQ(load_fiducial_parms(0), 0);
     EXPECT_EQ(fiducial_parms().max_fiducial, 2);
     EXPECT_EQ(fidRun_.maximumViews, 900);
+    // The spacing is the local fiducials' rectangle, which their search uses.
+    EXPECT_EQ(*local_fid_width_ptr(), 4000);
+    EXPECT_EQ(*local_fid_height_ptr(), 3000);
     ASSERT_EQ(save_fiducial_parms(), 0);
     EXPECT_EQ(Read("cad/board1.fid"), kFidFile);
     // The database line mapped the board.

@@ -98,6 +98,7 @@ TEST_F(FiducialTest, ALocalFiducialViewNeedsTheViewRoadAndStopsAtAnAbort)
     ViewRecord views[1] = {{10000, 12000, -1, 3, 0}};
     view_table = views;
     c_view = 1;
+    state.localFidsFound = true;                         // a view looks for its own marks again
     EXPECT_EQ(proc_local_fids_view(state, 0, 0, 1), -1); // no view road
 
     int aborted = 0;
@@ -114,6 +115,8 @@ TEST_F(FiducialTest, ALocalFiducialViewNeedsTheViewRoadAndStopsAtAnAbort)
     {
         processed.push_back(row);
         activeWhileProcessing.push_back(get_local_fids_active(state) == 1);
+        // Without the camera's scales the view's marks cannot be looked for.
+        EXPECT_FALSE(local_fids_centre_found(state));
         if (row == abortAtRow)
             aborted = 1;
         return 0;

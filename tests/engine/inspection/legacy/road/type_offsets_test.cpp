@@ -7,7 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/board/legacy/geometry/LocalFiducials.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
 #include "engine/inspection/legacy/offsets/TypeOffsets.h"
@@ -188,6 +190,65 @@ TEST_F(TypeOffsetsTest, TheDispatchStepCorrectsAComponentsResults)
     EXPECT_EQ(corrected[1] - plain[1], 7);
     EXPECT_EQ(corrected[2] - plain[2], 7);
     EXPECT_EQ(corrected[3] - plain[3], 8);
+}
+
+// With local fiducials around the component its offsets are the measured
+// position against their centre, on the axes the orientation gives, and the
+// type's offsets are not added. A view whose marks were not found, or an
+// algorithm that stores no position, keeps the type's offsets: the centre or
+// the position would be one left from before.
+TEST_F(TypeOffsetsTest, WithLocalFiducialsTheOffsetsAreFromTheirCentre)
+{
+    LoadLibrary("DEVICE c1\nSEARCH 300 400\nBODY 200 400 0 0 0 0\n"
+                "THRESH 20 20000 20000 500 50 60 70 80 90 95 11 12\nCAMDATA 2 0 0 0\n\n");
+    Write("data/type_offsets.txt", "e 0\nt c1 7 8 9 10\n");
+    static bool storesPosition = true;
+    register_alg_entry("c",
+                       [](const AlgEntryCall&, AlgResults& r)
+                       {
+                           r[0] = 100;
+                           if (storesPosition)
+                           {
+                               set_result_x_position(2150);
+                               set_result_y_position(1930);
+                           }
+                           return 1;
+                       });
+    const int xs[4] = {1000, 3000, 1000, 3000};
+    const int ys[4] = {1000, 1000, 3000, 3000};
+    ASSERT_EQ(intersect_local_fid_diagonals(xs, ys), 1);
+    ASSERT_EQ(select_dev_type("c1", "r1"), 1);
+    FiducialScanState& fiducials = scan_context().fiducials;
+    struct Case
+    {
+        const char* what;
+        bool found;
+        bool stores;
+        int ori;
+        std::array<int, 3> offsets; // elements 1, 2 and 3
+    };
+    const Case cases[] = {
+        {"along", true, true, 0, {150, 150, -70}},
+        {"across", true, true, 90, {-70, -70, 150}},
+        {"marks not found", false, true, 0, {7, 7, 8}},
+        {"no position stored", true, false, 0, {7, 7, 8}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        storesPosition = c.stores;
+        fiducials.localFidsActive = true;
+        fiducials.localFidsFound = c.found;
+        AlgResults results{};
+        {
+            OffsetStepsForEngine steps;
+            test_a_single_component(20, 20, 50, 40, 0, c.ori, "r1", "c1", results, 0);
+        }
+        fiducials.localFidsActive = false;
+        fiducials.localFidsFound = false;
+        EXPECT_EQ((std::array{results[1], results[2], results[3]}), c.offsets);
+    }
+    register_alg_entry("c", {});
 }
 
 } // namespace
