@@ -55,6 +55,9 @@ class BoardSpec:
     soic_correlation: bool = False  # with components: the SOICs' rows found by correlation
     # with components: the measured types too, each truth line with its planted shift
     measured_components: bool = False
+    # with components and fiducial_marks: each component alone in its view,
+    # inside four local fiducial marks centred on its place
+    local_fiducials: bool = False
 
 
 @dataclass
@@ -121,6 +124,8 @@ def synthesise(boardsynth, spec):
         words += ["--soic-correlation"]
     if spec.measured_components:
         words += ["--measured-components"]
+    if spec.local_fiducials:
+        words += ["--local-fiducials"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "                  [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
     "                  [--polarity-marks [--free-floating]] [--label TEXT [--label-misprint]]\n"
-    "                  [--components [--measured-components]] [--feeders N]\n"
+    "                  [--components [--measured-components] [--local-fiducials]]\n"
+    "                  [--feeders N]\n"
     "                  [--untrained N]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
@@ -153,6 +154,9 @@ constexpr const char* kUsage =
     "and turned, and tsyn_sot23q (the SOT-23 placed at 90 and at 270 degrees,\n"
     "shifted along board X); every component's truth line ends in its planted shift,\n"
     "component,<name>,<type>,<kind>,0x<bits>,<dx>,<dy> (whole microns).\n"
+    "With --local-fiducials (and --components and --fiducial-marks) every\n"
+    "component stands alone at the middle of its camera cell, inside four local\n"
+    "fiducial marks centred on it, which the fiducial file's spacing names.\n"
     "With --feeders N (1-99) the placement file names N feeders, fdr1 to fdrN,\n"
     "location i (in placement order) from feeder i mod N + 1; without it every\n"
     "location comes from the one feeder mca-1.\n"
@@ -178,10 +182,10 @@ Arguments Parse(int argc, char** argv)
         "--snap-camera", "--saved-scans", "--move-saved-plan", "--label",
         "--feeders",     "--vendors",     "--untrained"};
     static const char* const kFlags[] = {
-        "--fiducial-marks",   "--pad-steps",          "--part-number-types", "--camera-views",
-        "--region-types",     "--bridge-boxes",       "--paste-2d",          "--location-search",
-        "--polarity-marks",   "--label-misprint",     "--components",        "--free-floating",
-        "--soic-correlation", "--measured-components"};
+        "--fiducial-marks",   "--pad-steps",           "--part-number-types", "--camera-views",
+        "--region-types",     "--bridge-boxes",        "--paste-2d",          "--location-search",
+        "--polarity-marks",   "--label-misprint",      "--components",        "--free-floating",
+        "--soic-correlation", "--measured-components", "--local-fiducials"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -341,6 +345,9 @@ int main(int argc, char** argv)
     spec.measuredComponents = v.contains("--measured-components");
     if (spec.measuredComponents && !spec.components)
         return Fail("--measured-components goes with --components");
+    spec.localFiducials = v.contains("--local-fiducials");
+    if (spec.localFiducials && !(spec.components && spec.fiducialMarks))
+        return Fail("--local-fiducials goes with --components and --fiducial-marks");
     if (const auto feeders = v.find("--feeders"); feeders != v.end())
         if (!Whole(feeders->second, spec.feeders) || spec.feeders < 1 || spec.feeders > 99)
             return Fail("--feeders takes a number of feeders from 1 to 99");

@@ -538,6 +538,14 @@ std::optional<SceneDescription> ReadSceneFile(const std::filesystem::path& file,
 bool WriteSceneFile(const std::filesystem::path& file, const SceneDescription& description,
                     std::string& error)
 {
+    // No scene the reader would refuse: a machine given it would see no board.
+    if (description.fiducials.size() > kMaxSceneFiducials ||
+        description.deposits.size() > kMaxSceneDeposits)
+    {
+        error = "the scene holds more than " + std::to_string(kMaxSceneFiducials) +
+                " fiducials or " + std::to_string(kMaxSceneDeposits) + " deposits";
+        return false;
+    }
     std::error_code code;
     if (kyv::files::WriteFileAtomic(file, SceneText(description), code))
         return true;

@@ -157,6 +157,10 @@ OLDER_ROAD_MEASURED_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True
 # location search (j), the SOICs (s), the transistor (t), the bridge check
 # (w), the cross part (x) and the one-row part (z).
 COMPONENT_LETTERS = "cjrstwxz"
+# The same components each alone in its view, inside four local fiducial
+# marks centred on its place.
+OLDER_ROAD_LOCAL_FIDUCIALS = dataclasses.replace(OLDER_ROAD_MEASURED_COMPONENTS,
+                                                 fiducial_marks=True, local_fiducials=True)
 
 
 class Application(typing.NamedTuple):
@@ -3729,6 +3733,29 @@ class EndToEnd(unittest.TestCase):
                                 and row["kind"] in ("shift_along", "shift_across")),
                          ["tsyn_sot23l"] * 2 + ["tsyn_sot23q"] * 2)
 
+
+    def test_older_road_local_fiducials_give_each_component_its_offsets(self):
+        """The measured component board with every component alone in its
+        view inside four local fiducial marks: the marks are found around
+        each view's centre, and each chip and SOIC (whose algorithms measure
+        their position) takes its offsets from their centre, not from its
+        type: clean and shifted, each reports its planted shift along both
+        board axes within about a pixel (20 microns), with the sign the
+        type's offsets give. Every planted fault still raises its bits."""
+        truth, results = self.assert_components_found(OLDER_ROAD_LOCAL_FIDUCIALS)
+        log = self.general_log()
+        measured = {name: row for name, row in truth.items()
+                    if row["type"][0] in "crs"
+                    and row["kind"] in ("clean", "shift_along", "shift_across")}
+        self.assertTrue(any(row["kind"] != "clean" for row in measured.values()))
+        self.assertEqual([name for name in measured if f"LFF; {name:>6} " not in log], [],
+                         "components not offset from their local fiducials")
+        tolerance = 25
+        self.assertEqual([(name, row["shift"], (results[name][0].x, results[name][0].y))
+                          for name, row in sorted(measured.items())
+                          if abs(results[name][0].x - row["shift"][0]) > tolerance
+                          or abs(results[name][0].y - row["shift"][1]) > tolerance], [],
+                         "offsets from the local fiducials against the planted shifts")
 
     # ---- Board programs by name, rotated copies, panels, verdicts, packages
     # and the CAD's deposits over the bus ----

@@ -421,6 +421,16 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
                                                static_cast<double>(fiducial.y),
                                                kFiducialMarkHalfPixels * m.snapMicronsPerPixel,
                                                kFiducialMarkHalfPixels * row});
+        // The local fiducials: a mark at each corner of the rectangle
+        // centred on the component's place.
+        if (board.spec.localFiducials)
+            for (const SynthComponent& component : board.components)
+                for (const int sx : {-1, 1})
+                    for (const int sy : {-1, 1})
+                        scene.fiducials.push_back({component.x + sx * kLocalFiducialSpaceX / 2.0,
+                                                   component.y + sy * kLocalFiducialSpaceY / 2.0,
+                                                   kFiducialMarkHalfPixels * m.snapMicronsPerPixel,
+                                                   kFiducialMarkHalfPixels * row});
     }
     // The camera the scales file was not made for: the marks keep their
     // size on the board, the pixels see more or less of it.
@@ -488,7 +498,11 @@ std::string FiducialTypesText(const SynthBoard& board)
            microns(kFiducialTemplatePixels, x) + " " + microns(kFiducialTemplatePixels, y) + " " +
            microns(kFiducialMarkHalfPixels, x) + " " + microns(kFiducialMarkHalfPixels, y) + " " +
            microns(kFiducialRingHalfPixels, x) + " " + microns(kFiducialRingHalfPixels, y) +
-           " 60 180 240 2 0 0 0 0 0 0\n";
+           " 60 180 240 2 0 0 0 0 0 0\n" +
+           (board.spec.localFiducials
+                ? Format("l %d %d\ns %d %d\n", kLocalFiducialSearch, kLocalFiducialSearch,
+                         kLocalFiducialSpaceX, kLocalFiducialSpaceY)
+                : std::string());
 }
 
 std::string PasRecordsText(const SynthBoard& board)

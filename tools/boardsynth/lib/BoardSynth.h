@@ -234,6 +234,11 @@ struct BoardSpec
     // With components: the measured types as well (MeasuredComponentTypes),
     // every component's truth line with its planted shift.
     bool measuredComponents = false;
+    // With components and fiducialMarks: every component alone at the
+    // middle of its camera cell, inside a rectangle of four local fiducial
+    // marks centred on it (kLocalFiducialSpaceX by kLocalFiducialSpaceY),
+    // which the fiducial file names with its search area.
+    bool localFiducials = false;
 };
 
 // The polarised part's type ('p', the 2-D histogram presence) and its
@@ -323,6 +328,12 @@ inline constexpr double kFiducialMarkHalfPixels = 14;
 // The board's fiducial template around a mark, and its ring, in snap pixels.
 inline constexpr double kFiducialTemplatePixels = 50;
 inline constexpr double kFiducialRingHalfPixels = 12;
+// The local fiducials' rectangle around a component, and the half-window
+// each of its marks is looked for in (board microns): clear of the widest
+// component's box, inside the snap.
+inline constexpr int kLocalFiducialSpaceX = 10000;
+inline constexpr int kLocalFiducialSpaceY = 6400;
+inline constexpr int kLocalFiducialSearch = 800;
 
 inline constexpr int kMaxSceneShiftX = 1000;
 // Copies the layout file may ask for; the pitch is kept within a board.

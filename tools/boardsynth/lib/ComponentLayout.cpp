@@ -19,6 +19,9 @@ constexpr int kColumns = 4; // two camera cells
 // Microns kept between the boxes of two components of a cell.
 constexpr int kComponentGap = 600;
 constexpr int kFiducialInset = 1500;
+// Beside local fiducial marks the panel's own stand further out, so that
+// the search around a panel fiducial cannot take a local mark for it.
+constexpr int kFiducialInsetBesideLocalMarks = 4500;
 // A clean part stands within this share of its limits; a turned one this
 // far past them.
 constexpr double kCleanShare = 1.0 / 6;
@@ -112,7 +115,9 @@ void PlaceComponents(SynthBoard& board)
     for (std::size_t i = 0; i < planted.size(); ++i)
     {
         const ComponentType& type = board.componentTypes[planted[i].type];
-        const bool wide = type.searchWidth > kCameraViewCellX / 2 - kComponentGap;
+        // Local fiducials mark one component each: it stands alone.
+        const bool wide =
+            type.searchWidth > kCameraViewCellX / 2 - kComponentGap || board.spec.localFiducials;
         if (wide && slot != 0)
             nextCell();
         const int column = cell % (kColumns / 2);
@@ -143,8 +148,9 @@ void PlaceComponents(SynthBoard& board)
     panel.originY = kCameraViewCellY;
     const int right = kCameraViewCellX * (1 + kColumns / 2);
     const int top = kCameraViewCellY * (1 + rows);
-    panel.fiducials[0] = {panel.originX - kFiducialInset, panel.originY - kFiducialInset};
-    panel.fiducials[1] = {right + kFiducialInset, top + kFiducialInset};
+    const int inset = board.spec.localFiducials ? kFiducialInsetBesideLocalMarks : kFiducialInset;
+    panel.fiducials[0] = {panel.originX - inset, panel.originY - inset};
+    panel.fiducials[1] = {right + inset, top + inset};
     board.panels.push_back(panel);
     board.width = right + kCameraViewCellX;
     board.length = top + kCameraViewCellY;

@@ -158,17 +158,19 @@ bool DispatchStepFilled(const OlderRoadSteps&, const auto& step, const char* wha
 
 // With local fiducials around the component, its offsets are where the
 // algorithm found it against the fiducials' centre (both in hundredths of a
-// pixel), not the type's offsets.
+// pixel), not the type's offsets. They run as the algorithms' own offsets
+// do, the expected place (the centre) less the found one: the other way
+// round a part shifted one way would be reported shifted the other.
 void DispatchOffsetsFromLocalFiducial(const std::string& name, int ori, AlgResults& results)
 {
     const int measuredX = get_result_x_position();
     const int measuredY = get_result_y_position();
     const int fiducialX = get_local_fid_x();
     const int fiducialY = get_local_fid_y();
-    const int offX = measuredX - fiducialX;
-    const int offY = measuredY - fiducialY;
+    const int offX = fiducialX - measuredX;
+    const int offY = fiducialY - measuredY;
     SCAN_LOG("test_a_single_component", "LFF; %6s %2d X= %4d from %5d - %5d, Y= %4d: %5d - %5d",
-             name.c_str(), ori, offX, measuredX, fiducialX, offY, measuredY, fiducialY);
+             name.c_str(), ori, offX, fiducialX, measuredX, offY, fiducialY, measuredY);
     SCAN_LOG("test_a_single_component", "loc_x_off = %d, loc_y_off = %d", offX, offY);
     display_set_colour(4);
     draw_big_cross(measuredX / 100, measuredY / 100);

@@ -1,5 +1,7 @@
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 
+#include "engine/board/legacy/model/BoardModel.h"
+
 int get_fid_corr_val(const FiducialScanState& s)
 {
     return s.settings.badCorrVal;
@@ -63,4 +65,10 @@ int get_local_fids_active(const FiducialScanState& s)
 bool local_fids_centre_found(const FiducialScanState& s)
 {
     return s.localFidsActive && s.localFidsFound;
+}
+
+std::pair<int, int> view_field_size(const FiducialSettings& f)
+{
+    return {f.viewFieldX > 0 ? f.viewFieldX : view_size[0],
+            f.viewFieldY > 0 ? f.viewFieldY : view_size[1]};
 }

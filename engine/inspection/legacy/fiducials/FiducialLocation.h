@@ -93,3 +93,6 @@ int get_local_fids_active(const FiducialScanState& s);
 // While local fiducials are active: whether the view's were found, so that
 // their centre is this view's and not one left from an earlier view.
 bool local_fids_centre_found(const FiducialScanState& s);
+// The view field XV, YV (microns): the configured size, else the board
+// program's view size.
+std::pair<int, int> view_field_size(const FiducialSettings& f);

@@ -67,8 +67,10 @@ int proc_local_fids_view(FiducialScanState& s, int view, int cmd, int moveflag)
     LocalFidsActiveScope active(s);
     set_fiducial_lighting_as_needed();
     ip_snap_update(f.multiSnap + 2);
-    s.localFidsFound =
-        do_local_fids(f.viewOffsetY + f.viewFieldX / 2, f.viewFieldY / 2 - f.viewOffsetX, cmd) == 1;
+    // The view's centre in the image, the view's offsets applied as the
+    // older code crossed them.
+    const auto [xv, yv] = view_field_size(f);
+    s.localFidsFound = do_local_fids(f.viewOffsetY + xv / 2, yv / 2 - f.viewOffsetX, cmd) == 1;
     s.hooks.acquireViewImages(view, moveflag);
     FID_LOG("proc_local_fids_view", "about to build ar (all row) records");
     for (int k = 0; k < rows; ++k)

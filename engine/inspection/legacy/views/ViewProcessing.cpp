@@ -198,9 +198,7 @@ void build_all_row_record(int x1, int y1, int x2, int y2, int lar, const char* n
     if (static_cast<int>(road.allRows.size()) <= lar)
         road.allRows.resize(static_cast<std::size_t>(lar) + 1);
     // The board program's view size, else the camera's field.
-    const FiducialSettings& f = scan_context().fiducials.settings;
-    const int xv = f.viewFieldX > 0 ? f.viewFieldX : view_size[0];
-    const int yv = f.viewFieldY > 0 ? f.viewFieldY : view_size[1];
+    const auto [xv, yv] = view_field_size(scan_context().fiducials.settings);
     const int px1 = ViewToImagePixelsX100(x1, xv);
     const int px2 = ViewToImagePixelsX100(x2, xv);
     const int py1 = ViewToImagePixelsY100(y1, yv);

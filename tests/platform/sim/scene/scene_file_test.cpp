@@ -68,6 +68,11 @@ TEST(SceneFile, WhatIsWrittenIsReadBackExactly)
     ExpectSame(*read, Sample());
     EXPECT_FALSE(ReadSceneFile(folder / "none.scene", error));
     EXPECT_NE(error.find("none.scene"), std::string::npos);
+    // What the reader would refuse is not written.
+    SceneDescription crowded = Sample();
+    crowded.fiducials.assign(kyv::sim::kMaxSceneFiducials + 1, {0, 0, 10, 10});
+    EXPECT_FALSE(WriteSceneFile(folder / "crowded.scene", crowded, error));
+    EXPECT_FALSE(std::filesystem::exists(folder / "crowded.scene"));
     std::filesystem::remove_all(folder);
 }
 
@@ -98,7 +103,10 @@ TEST(SceneFile, MarksPlacementAndTheSnapsPixelsAreWrittenAndReadBack)
     for (std::size_t i = 0; i <= kyv::sim::kMaxSceneFiducials; ++i)
         many += "fiducial 0 0 10 10\n";
     EXPECT_FALSE(ParseScene(many, error));
-    EXPECT_NE(error.find("more than 64 fiducials"), std::string::npos) << error;
+    EXPECT_NE(
+        error.find("more than " + std::to_string(kyv::sim::kMaxSceneFiducials) + " fiducials"),
+        std::string::npos)
+        << error;
 }
 
 TEST(SceneFile, RectanglesAreWrittenAndReadBackInOrderAndCheckedOnReading)

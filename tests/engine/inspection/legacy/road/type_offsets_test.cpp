@@ -192,8 +192,8 @@ TEST_F(TypeOffsetsTest, TheDispatchStepCorrectsAComponentsResults)
     EXPECT_EQ(corrected[3] - plain[3], 8);
 }
 
-// With local fiducials around the component its offsets are the measured
-// position against their centre, on the axes the orientation gives, and the
+// With local fiducials around the component its offsets are their centre
+// less the measured position, on the axes the orientation gives, and the
 // type's offsets are not added. A view whose marks were not found, or an
 // algorithm that stores no position, keeps the type's offsets: the centre or
 // the position would be one left from before.
@@ -228,8 +228,8 @@ TEST_F(TypeOffsetsTest, WithLocalFiducialsTheOffsetsAreFromTheirCentre)
         std::array<int, 3> offsets; // elements 1, 2 and 3
     };
     const Case cases[] = {
-        {"along", true, true, 0, {150, 150, -70}},
-        {"across", true, true, 90, {-70, -70, 150}},
+        {"along", true, true, 0, {-150, -150, 70}},
+        {"across", true, true, 90, {70, 70, -150}},
         {"marks not found", false, true, 0, {7, 7, 8}},
         {"no position stored", true, false, 0, {7, 7, 8}},
     };
