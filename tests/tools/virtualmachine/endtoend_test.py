@@ -163,6 +163,29 @@ OLDER_ROAD_LOCAL_FIDUCIALS = dataclasses.replace(OLDER_ROAD_MEASURED_COMPONENTS,
                                                  fiducial_marks=True, local_fiducials=True)
 
 
+def read_grey_picture(data):
+    """Width, height and pixels of a binary grey picture (P5, 8 bits), its
+    header comments skipped."""
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    magic, width, height, _ = fields
+    width, height = int(width), int(height)
+    pixels = data[at + 1:]
+    assert magic == b"P5" and len(pixels) == width * height, (magic, width, height)
+    return width, height, pixels
+
+
 class Application(typing.NamedTuple):
     """An application the component board is inspected in (the light map's
     "a" line): its number and name, the letters judged there and what it
@@ -2905,6 +2928,39 @@ class EndToEnd(unittest.TestCase):
         location has one result and the board ends with cause 0, the machine
         waiting for the next board."""
         self.assert_older_road_finds_missing_deposits(OLDER_ROAD)
+
+    def test_older_road_saves_a_boards_component_images_under_img_good(self):
+        """An image tree asked for over the bus (IImages.SaveImageTree: the
+        good tree, every type and name, one board): the next board saves
+        each location's image as img_good/<type>/<location>_<report>.pgm,
+        a grey picture of its box with the deposit in it (bright paste on
+        the darker board; only bare board where the deposit is missing),
+        and the board after it saves none."""
+        _, truth = self.prepare(OLDER_ROAD)
+        good = os.path.join(machine.installation(), "img_good")
+
+        def saved():
+            return sorted(os.path.relpath(path, good) for path in
+                          glob.glob(os.path.join(good, "*", "*.pgm")))
+
+        with machine.EngineSession() as session:
+            self.answer_ok("Veskor.IImages", "SaveImageTree", "issii", 1, "*", "*", 0, 1)
+            _, results = self.inspect(session)
+            enginebus.wait_until_idle()
+            first = saved()
+            self.assertEqual(sorted(os.path.dirname(name) for name in first),
+                             sorted(results[n][0].device for n in truth))
+            self.assertEqual(sorted(os.path.basename(name).rsplit("_", 1)[0] for name in first),
+                             sorted(n.replace(":", "_") for n in truth))
+            for name in first:
+                location = os.path.basename(name).rsplit("_", 1)[0].replace("_", ":", 1)
+                with open(os.path.join(good, name), "rb") as file:
+                    width, height, pixels = read_grey_picture(file.read())
+                paste = truth[location]["kind"] != "missing"
+                self.assertEqual(max(pixels) > 130, paste, (name, max(pixels)))
+            self.inspect(session)
+            enginebus.wait_until_idle()
+            self.assertEqual(saved(), first, "the board after the tree saved images too")
 
     def inspect_all(self, session, method):
         """An inspect-all run of the whole board over the bus, to its end: the
