@@ -40,6 +40,7 @@ class BoardSpec:
     region_types: bool = False  # with camera_views: the pads are 2-D region statistics ('u') types
     bridge_boxes: bool = False  # with camera_views: a 2-D bridge check in every bridging pair's gap
     paste_2d: bool = False  # with camera_views: the pad types are 2-D paste types ("pa")
+    box_areas: bool = False  # with camera_views: the pad types are box areas ('a')
     # "N@SCALE": the board's image set as the machine saves it, for an
     # off-line station (simmachine up --offline); the saved plan's first scan
     # moved that many microns along X.
@@ -102,6 +103,8 @@ def synthesise(boardsynth, spec):
         words += ["--bridge-boxes"]
     if spec.paste_2d:
         words += ["--paste-2d"]
+    if spec.box_areas:
+        words += ["--box-areas"]
     if spec.saved_scans:
         words += ["--saved-scans", spec.saved_scans]
     if spec.move_saved_plan:

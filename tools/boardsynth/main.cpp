@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps [--vendors NAME,...]] [--part-number-types]\n"
     "                  [--camera-views]\n"
-    "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
+    "                  [--region-types] [--bridge-boxes] [--paste-2d] [--box-areas]\n"
+    "                  [--location-search]\n"
     "                  [--polarity-marks [--free-floating]] [--label TEXT [--label-misprint]]\n"
     "                  [--components [--measured-components] [--local-fiducials]]\n"
     "                  [--feeders N]\n"
@@ -106,6 +107,9 @@ constexpr const char* kUsage =
     "where a strip joins the pair, clean elsewhere.\n"
     "With --paste-2d (and --camera-views) the pad types are 2-D paste types\n"
     "(pasyn_chip, pasyn_square, pasyn_fine) whose deposits the older road counts.\n"
+    "With --box-areas (and --camera-views) the pad types are the box area's\n"
+    "(asyn_chip, asyn_square, asyn_fine): the bright pixels of each box against\n"
+    "the pad's area, and their centroid against the box's centre.\n"
     "With --saved-scans (the installation an off-line station's, <drives>/c/zqx,\n"
     "brought up by simmachine up --offline) also the board's image set N@SCALE as\n"
     "a machine saves it while inspecting the board: a raw 3-D scan per swath of\n"
@@ -182,10 +186,12 @@ Arguments Parse(int argc, char** argv)
         "--snap-camera", "--saved-scans", "--move-saved-plan", "--label",
         "--feeders",     "--vendors",     "--untrained"};
     static const char* const kFlags[] = {
-        "--fiducial-marks",   "--pad-steps",           "--part-number-types", "--camera-views",
-        "--region-types",     "--bridge-boxes",        "--paste-2d",          "--location-search",
-        "--polarity-marks",   "--label-misprint",      "--components",        "--free-floating",
-        "--soic-correlation", "--measured-components", "--local-fiducials"};
+        "--fiducial-marks", "--pad-steps",        "--part-number-types",
+        "--camera-views",   "--region-types",     "--bridge-boxes",
+        "--paste-2d",       "--box-areas",        "--location-search",
+        "--polarity-marks", "--label-misprint",   "--components",
+        "--free-floating",  "--soic-correlation", "--measured-components",
+        "--local-fiducials"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -322,6 +328,7 @@ int main(int argc, char** argv)
         return Fail("--region-types goes with --camera-views");
     spec.bridgeBoxes = v.contains("--bridge-boxes");
     spec.paste2d = v.contains("--paste-2d");
+    spec.boxAreas = v.contains("--box-areas");
     spec.locationSearch = v.contains("--location-search");
     spec.polarityMarks = v.contains("--polarity-marks");
     if (spec.polarityMarks && !spec.cameraViews)

@@ -113,6 +113,7 @@ OFFLINE_TWO_PANELS = board(panels=2, locations=12, seed=19, noise=0, defects=Tru
                            saved_scans="1@S")
 OLDER_ROAD = machine.BoardSpec(name=BOARD, camera_views=True)
 OLDER_ROAD_REGION = machine.BoardSpec(name=BOARD, camera_views=True, region_types=True)
+OLDER_ROAD_BOX_AREAS = machine.BoardSpec(name=BOARD, camera_views=True, box_areas=True)
 # The same board drawn from seed 2: one missing deposit among the chip pads
 # (psyn_chip) and one among the square pads.
 OLDER_ROAD_CHIP_MISSING = machine.BoardSpec(name=BOARD, camera_views=True, seed=2)
@@ -3041,6 +3042,13 @@ class EndToEnd(unittest.TestCase):
         line correlation's edge pair places every clean deposit inside its
         offset limits, so no clean location fails."""
         self.assert_older_road_finds_missing_deposits(OLDER_ROAD_REGION, measures_y=True)
+
+    def test_older_road_box_areas_find_each_missing_deposit(self):
+        """The same board with box area types ('a'): the bright pixels of
+        each box against its pad's area find each missing deposit (0x1), no
+        clean location fails, and the centroid against the box's centre
+        gives each clean deposit's planted Y offset within two rows."""
+        self.assert_older_road_finds_missing_deposits(OLDER_ROAD_BOX_AREAS, measures_y=True)
 
     def assert_older_road_finds_missing_deposits(self, spec, measures_y=False):
         """Each missing deposit fails with bit 0x1, no clean location

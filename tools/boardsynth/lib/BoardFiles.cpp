@@ -73,6 +73,7 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
     // (no CAMDATA override, no bridging, no blanking); its area figure meets
     // the camera's presence limit.
     const bool paste2d = cameraViews && name.starts_with("pa");
+    const bool boxArea = cameraViews && spec.boxAreas;
     // The board label reads Code 128 (CAMDATA 1 x 100 + CAMDATA 2 = 1).
     const bool label = name == LabelType().name;
     const int presence = label         ? kLabelPresenceLimit
@@ -99,11 +100,14 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
                   t.lowerOffsetY);
     out += region || search ? EdgePairKernelLine(t, search)
                             : "FILTER      0       0       0       0\n";
-    out += Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1,
-                  label      ? 1
-                  : bridging ? kBridgingMode
-                             : 0,
-                  bridging ? t.bridgeThreshold : 0, camdata4);
+    // The box area counts the pixels at or above the presence grey over the
+    // whole box (CAMDATA 3 bit 2: no inner box) against the pad's area.
+    out += boxArea ? Format("CAMDATA %5d       0       4       0\n", kCameraPresenceLimit)
+                   : Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1,
+                            label      ? 1
+                            : bridging ? kBridgingMode
+                                       : 0,
+                            bridging ? t.bridgeThreshold : 0, camdata4);
     // The polarised part's orientation record: spot 1 on the mark (sense 1,
     // the brightest), spot 2 mirrored, the mean of each (mode 0); the centre
     // stays where the placement puts it (value 12), the mark being placed
@@ -295,10 +299,12 @@ std::string ViewFileText(const SynthBoard& board)
             const SynthLocation& location = board.locations[index];
             const PadType& type = board.types[location.type];
             // The region statistics measure the row's box whole: it holds
-            // the pad's surroundings that the kernel's outer taps see.
-            // The location search's along the pad's length only, so
-            // that its profile runs along the length.
-            const int margin = board.spec.regionTypes ? 2 * kRegionBoxMargin : 0;
+            // the pad's surroundings that the kernel's outer taps see; the
+            // box area counts the whole box, so a shifted deposit must not
+            // reach its edge. The location search's along the pad's length
+            // only, so that its profile runs along the length.
+            const int margin =
+                board.spec.regionTypes || board.spec.boxAreas ? 2 * kRegionBoxMargin : 0;
             const int searchMargin =
                 board.spec.locationSearch && IsSearchType(type) ? 2 * kRegionBoxMargin : 0;
             const int width = type.padWidth + margin;

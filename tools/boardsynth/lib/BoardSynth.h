@@ -191,6 +191,12 @@ struct BoardSpec
     // "pa"), whose area figure the older road measures against the same
     // presence limit.
     bool paste2d = false;
+    // With cameraViews: the pad types are the box area's ('a' instead of
+    // 'p'): the pixels of the search box at or above the camera's presence
+    // grey, their share of the pad's area and their centroid against the
+    // box's centre (CAMDATA 3 = 4: no inner box, the pad's area as the
+    // reference).
+    bool boxAreas = false;
     // With cameraViews (not with regionTypes): the square pads' type is the
     // location search's ('j', kSearchTypeName), found along its length by
     // the line correlation with the edge-pair kernel whose first two taps,

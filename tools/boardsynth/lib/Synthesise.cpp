@@ -284,10 +284,13 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.paste2d && (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes ||
                          spec.bridgeBoxes || spec.locationSearch))
         return "2-D paste types are measured in the camera views, with their own names";
-    if (spec.components &&
-        (!spec.cameraViews || spec.panels != 1 || spec.regionTypes || spec.bridgeBoxes ||
-         spec.paste2d || spec.locationSearch || spec.polarityMarks || !spec.label.empty() ||
-         spec.partNumberTypes || spec.padSteps || !spec.calibrationPins.empty()))
+    if (spec.boxAreas && (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes ||
+                          spec.paste2d || spec.locationSearch))
+        return "box area types are measured in the camera views, with their own names";
+    if (spec.components && (!spec.cameraViews || spec.panels != 1 || spec.regionTypes ||
+                            spec.bridgeBoxes || spec.paste2d || spec.boxAreas ||
+                            spec.locationSearch || spec.polarityMarks || !spec.label.empty() ||
+                            spec.partNumberTypes || spec.padSteps || !spec.calibrationPins.empty()))
         return "a board of components is looked at by the 2-D camera: it needs the camera views "
                "and one panel, and takes no other kind of location";
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
@@ -363,6 +366,10 @@ SynthBoard Synthesise(const BoardSpec& spec)
         for (PadType& type : board.types)
             if (!type.name.empty() && type.name[0] == 'p')
                 type.name[0] = 'u';
+    // The box area's types go by the letter 'a': "psyn_chip" -> "asyn_chip".
+    if (spec.cameraViews && spec.boxAreas)
+        for (PadType& type : board.types)
+            type.name[0] = 'a';
     // The 2-D paste types go by the letters "pa": "psyn_chip" -> "pasyn_chip".
     if (spec.cameraViews && spec.paste2d)
         for (PadType& type : board.types)
