@@ -324,37 +324,41 @@ int main(int argc, char** argv)
     spec.partNumberTypes = v.contains("--part-number-types");
     spec.cameraViews = v.contains("--camera-views");
     spec.regionTypes = v.contains("--region-types");
-    if (spec.regionTypes && !spec.cameraViews)
-        return Fail("--region-types goes with --camera-views");
     spec.bridgeBoxes = v.contains("--bridge-boxes");
     spec.paste2d = v.contains("--paste-2d");
     spec.boxAreas = v.contains("--box-areas");
     spec.locationSearch = v.contains("--location-search");
     spec.polarityMarks = v.contains("--polarity-marks");
-    if (spec.polarityMarks && !spec.cameraViews)
-        return Fail("--polarity-marks goes with --camera-views");
     spec.freeFloatingPolarity = v.contains("--free-floating");
-    if (spec.freeFloatingPolarity && !spec.polarityMarks)
-        return Fail("--free-floating goes with --polarity-marks");
     if (const auto label = v.find("--label"); label != v.end())
         spec.label = label->second;
     spec.labelMisprint = v.contains("--label-misprint");
-    if (!spec.label.empty() && !spec.cameraViews)
-        return Fail("--label goes with --camera-views");
-    if (spec.labelMisprint && spec.label.empty())
-        return Fail("--label-misprint goes with --label");
     spec.components = v.contains("--components");
-    if (spec.components && !spec.cameraViews)
-        return Fail("--components goes with --camera-views");
     spec.soicCorrelation = v.contains("--soic-correlation");
-    if (spec.soicCorrelation && !spec.components)
-        return Fail("--soic-correlation goes with --components");
     spec.measuredComponents = v.contains("--measured-components");
-    if (spec.measuredComponents && !spec.components)
-        return Fail("--measured-components goes with --components");
     spec.localFiducials = v.contains("--local-fiducials");
-    if (spec.localFiducials && !(spec.components && spec.fiducialMarks))
-        return Fail("--local-fiducials goes with --components and --fiducial-marks");
+    // Options that mean something only beside others.
+    const struct
+    {
+        bool given;
+        bool besideWhatItNeeds;
+        const char* message;
+    } needs[] = {
+        {spec.regionTypes, spec.cameraViews, "--region-types goes with --camera-views"},
+        {spec.polarityMarks, spec.cameraViews, "--polarity-marks goes with --camera-views"},
+        {spec.freeFloatingPolarity, spec.polarityMarks,
+         "--free-floating goes with --polarity-marks"},
+        {!spec.label.empty(), spec.cameraViews, "--label goes with --camera-views"},
+        {spec.labelMisprint, !spec.label.empty(), "--label-misprint goes with --label"},
+        {spec.components, spec.cameraViews, "--components goes with --camera-views"},
+        {spec.soicCorrelation, spec.components, "--soic-correlation goes with --components"},
+        {spec.measuredComponents, spec.components, "--measured-components goes with --components"},
+        {spec.localFiducials, spec.components && spec.fiducialMarks,
+         "--local-fiducials goes with --components and --fiducial-marks"},
+    };
+    for (const auto& need : needs)
+        if (need.given && !need.besideWhatItNeeds)
+            return Fail(need.message);
     if (const auto feeders = v.find("--feeders"); feeders != v.end())
         if (!Whole(feeders->second, spec.feeders) || spec.feeders < 1 || spec.feeders > 99)
             return Fail("--feeders takes a number of feeders from 1 to 99");
