@@ -79,6 +79,7 @@
 #include "engine/program/ComponentsForBoardLoad.h"
 #include "engine/program/ComponentsForBoardScan.h"
 #include "engine/program/ComponentsForResults.h"
+#include "engine/program/CrashLogSourcesForEngine.h"
 #include "engine/program/CrawlToolsForSavedImages.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
@@ -293,6 +294,9 @@ struct EngineLinkSet
     ViewRoadForEngine viewRoad;
     LinkInstallation<ViewRoadLink> viewRoadInstalled = install_view_road_link(viewRoad);
     // The pyramid line's flags for the options object.
+    CrashLogSourcesForEngine crashLogSources;
+    LinkInstallation<CrashLogLink> crashLogSourcesInstalled =
+        install_crash_log_link(crashLogSources);
     PyramidSettingForEngine pyramidSetting;
     LinkInstallation<PyramidSettingLink> pyramidSettingInstalled =
         install_pyramid_setting_link(pyramidSetting);
