@@ -164,29 +164,6 @@ OLDER_ROAD_LOCAL_FIDUCIALS = dataclasses.replace(OLDER_ROAD_MEASURED_COMPONENTS,
                                                  fiducial_marks=True, local_fiducials=True)
 
 
-def read_grey_picture(data):
-    """Width, height and pixels of a binary grey picture (P5, 8 bits), its
-    header comments skipped."""
-    fields = []
-    at = 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at)
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    magic, width, height, _ = fields
-    width, height = int(width), int(height)
-    pixels = data[at + 1:]
-    assert magic == b"P5" and len(pixels) == width * height, (magic, width, height)
-    return width, height, pixels
-
-
 class Application(typing.NamedTuple):
     """An application the component board is inspected in (the light map's
     "a" line): its number and name, the letters judged there and what it
@@ -2955,8 +2932,8 @@ class EndToEnd(unittest.TestCase):
                              sorted(n.replace(":", "_") for n in truth))
             for name in first:
                 location = os.path.basename(name).rsplit("_", 1)[0].replace("_", ":", 1)
-                with open(os.path.join(good, name), "rb") as file:
-                    width, height, pixels = read_grey_picture(file.read())
+                _, _, channels, pixels = read_pnm(os.path.join(good, name))
+                self.assertEqual(channels, 1, name)
                 paste = truth[location]["kind"] != "missing"
                 self.assertEqual(max(pixels) > 130, paste, (name, max(pixels)))
             self.inspect(session)
