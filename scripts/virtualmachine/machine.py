@@ -6,7 +6,7 @@ end. Expects the profile's exports (simmachine up) in the environment."""
 import os
 import re
 import subprocess
-from dataclasses import dataclass
+from dataclasses import dataclass, fields
 
 import enginebus
 
@@ -72,6 +72,10 @@ def installation():
     return os.environ["KYV_INSTALLATION"]
 
 
+# The fields every call names, in the words before the options.
+_WRITTEN_ALWAYS = ("name", "panels", "locations", "seed", "noise", "defects")
+
+
 def synthesise(boardsynth, spec):
     """Writes the board into the profile's installation (the board must be
     the one the profile was brought up with)."""
@@ -79,56 +83,17 @@ def synthesise(boardsynth, spec):
              "--panels", str(spec.panels), "--locations", str(spec.locations),
              "--seed", str(spec.seed),
              "--noise", str(spec.noise), "--defects", "all" if spec.defects else "none"]
-    if spec.shift_x:
-        words += ["--shift-x", str(spec.shift_x)]
-    if spec.calibration_pins:
-        words += ["--calibration-pins", ",".join(str(h) for h in spec.calibration_pins)]
-    if spec.pad_steps:
-        words.append("--pad-steps")
-    if spec.fiducial_marks:
-        words += ["--fiducial-marks"]
-    if spec.placement:
-        words += ["--placement", ",".join(str(v) for v in spec.placement)]
-    if spec.omit_mark:
-        words += ["--omit-mark", str(spec.omit_mark)]
-    if spec.snap_camera:
-        words += ["--snap-camera", ",".join(str(v) for v in spec.snap_camera)]
-    if spec.part_number_types:
-        words.append("--part-number-types")
-    if spec.camera_views:
-        words += ["--camera-views"]
-    if spec.region_types:
-        words += ["--region-types"]
-    if spec.bridge_boxes:
-        words += ["--bridge-boxes"]
-    if spec.paste_2d:
-        words += ["--paste-2d"]
-    if spec.box_areas:
-        words += ["--box-areas"]
-    if spec.saved_scans:
-        words += ["--saved-scans", spec.saved_scans]
-    if spec.move_saved_plan:
-        words += ["--move-saved-plan", str(spec.move_saved_plan)]
-    if spec.location_search:
-        words += ["--location-search"]
-    if spec.polarity_marks:
-        words += ["--polarity-marks"]
-    if spec.free_floating:
-        words += ["--free-floating"]
-    if spec.label:
-        words += ["--label", spec.label]
-    if spec.label_misprint:
-        words += ["--label-misprint"]
-    if spec.feeders:
-        words += ["--feeders", str(spec.feeders)]
-    if spec.components:
-        words += ["--components"]
-    if spec.soic_correlation:
-        words += ["--soic-correlation"]
-    if spec.measured_components:
-        words += ["--measured-components"]
-    if spec.local_fiducials:
-        words += ["--local-fiducials"]
+    # Every other field given is the option of its name: a flag when true,
+    # a list comma-separated, any other value as it stands.
+    for field in fields(spec):
+        value = getattr(spec, field.name)
+        if field.name in _WRITTEN_ALWAYS or not value:
+            continue
+        words.append("--" + field.name.replace("_", "-"))
+        if isinstance(value, tuple):
+            words.append(",".join(str(v) for v in value))
+        elif not isinstance(value, bool):
+            words.append(str(value))
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")
