@@ -89,11 +89,12 @@ struct MachineConfigOptions
     // Dual-file processing on ("D 2"): the pairs are read from
     // data\DualFiles.xml at the start.
     bool dualFiles = false;
-    // The machine's automatic board cycle ("di 1", the digital I/O of the
-    // older code fitted): a board that arrives on the line is inspected
-    // and its result signalled to the line. Without it an arriving board
-    // only waits for a manual inspection.
-    bool automaticBoardCycle = false;
+    // The older code's digital I/O fitted ("di 1"): the OPTO22 lines of
+    // data\opto_new.cfg are driven, and the machine's automatic board cycle
+    // runs (a board that arrives on the line is inspected and its result
+    // signalled to the line). Without it an arriving board only waits for a
+    // manual inspection.
+    bool digitalIoFitted = false;
 };
 
 // data\config.txt. Its "w" line writes each board's line of compressed
@@ -109,7 +110,7 @@ inline std::string MachineConfigText(const MachineConfigOptions& options)
            (options.errorImages
                 ? (options.errorTextImages ? "I 8 12 40000 0 1 0 1\n" : "I 8 12 40000 0 1 0 0\n")
                 : "") +
-           (options.dualFiles ? "D 2\n" : "") + (options.automaticBoardCycle ? "di 1\n" : "");
+           (options.dualFiles ? "D 2\n" : "") + (options.digitalIoFitted ? "di 1\n" : "");
 }
 
 // data\DualFiles.xml with one pair: the board and its partner

@@ -3,9 +3,10 @@
 //   simmachine up <folder> --board <name> [--peers <folder>] [--fault <device>.<knob>=<value>]...
 //                 [--plc-inputs W0,W1,W2,W3] [--barcode-reader] [--fiducials]
 //                 [--arrivals COUNT [--arrival-every SECONDS] [--arriving-boards NAMES]]
-//                 [--owner PID] ...
+//                 [--digital-io] [--owner PID] ...
 //   simmachine down <folder>
 //   simmachine plc-inputs <folder> W0,W1,W2,W3
+//   simmachine digital-inputs <folder> B0,B1,B2,B3
 //   simmachine arrivals <folder> COUNT [--every SECONDS] [--boards NAMES]
 //   simmachine display <width> <height> [--owner PID]      (started by "up")
 //
@@ -16,6 +17,7 @@
 // outside <folder> (the display surface and the peers' pseudo-terminals live
 // as long as their programs).
 
+#include "tools/simmachine/lib/DigitalIoControl.h"
 #include "tools/simmachine/lib/PeerProcesses.h"
 #include "tools/simmachine/lib/PlcControl.h"
 #include "tools/simmachine/lib/SimulatedMachine.h"
@@ -45,7 +47,7 @@ constexpr const char* kUsage =
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
     "                [--barcode-reader] [--fiducials] [--gem-server] [--older-road]\n"
     "                [--offline] [--error-images] [--error-text-images] [--dual-files]\n"
-    "                [--awa] [--arrivals COUNT [--arrival-every SECONDS]\n"
+    "                [--awa] [--digital-io] [--arrivals COUNT [--arrival-every SECONDS]\n"
     "                [--arriving-boards NAME[,NAME...]]] [--owner PID]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
@@ -76,6 +78,9 @@ constexpr const char* kUsage =
     "      pair in data\\DualFiles.xml: <name> and <name>_partner.\n"
     "      --awa: the conveyor width adjustment fitted (the machine-I/O key's\n"
     "      \"AWAEnabled\" \"1\", widths 50 to 500 mm, \"AwaPlxControlEnabled\" \"0\").\n"
+    "      --digital-io: a digital I/O board on sim_portboard behind the kernel port\n"
+    "      driver (its socket exported as KYV_SIM_PORT_BOARD), the older code's digital\n"
+    "      I/O fitted (\"di 1\") and the board's lines in data\\opto_new.cfg.\n"
     "      --arrivals: boards arrive on the line: sim_plc's conveyor carries in the\n"
     "      boards the upstream machine offers (COUNT from the start, 0 to 1000, one every\n"
     "      --arrival-every SECONDS, 0 to 3600, default 5; each the synthesised board of\n"
@@ -91,6 +96,9 @@ constexpr const char* kUsage =
     "  simmachine plc-inputs <folder> W0,W1,W2,W3\n"
     "      Hands new input words (0 to 65535 each) to the running sim_plc of <folder>;\n"
     "      its next input packet carries them.\n"
+    "  simmachine digital-inputs <folder> B0,B1,B2,B3\n"
+    "      Hands new input levels of data ports 0-3 (0 to 255 each, a 0 bit an active\n"
+    "      line) to the running sim_portboard of <folder>.\n"
     "  simmachine arrivals <folder> COUNT [--every SECONDS] [--boards NAME[,NAME...]]\n"
     "      The upstream machine of a profile brought up with --arrivals offers COUNT\n"
     "      more boards (0 to 1000), one every SECONDS (default 5), named in turn from\n"
@@ -206,6 +214,8 @@ int Up(int argc, char** argv)
             request.settings.dualFiles = true;
         else if (word == "--awa")
             request.settings.conveyorWidth = true;
+        else if (word == "--digital-io")
+            request.settings.digitalIo = true;
         else if (word == "--arrivals" && i + 1 < argc)
             arrivals = argv[++i];
         else if (word == "--arrival-every" && i + 1 < argc)
@@ -272,6 +282,19 @@ int PlcInputs(int argc, char** argv)
         return Usage("plc-inputs needs a folder and W0,W1,W2,W3");
     std::string error;
     if (!SendPlcInputs(argv[2], argv[3], error))
+    {
+        std::fprintf(stderr, "simmachine: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int DigitalInputs(int argc, char** argv)
+{
+    if (argc != 4)
+        return Usage("digital-inputs needs a folder and B0,B1,B2,B3");
+    std::string error;
+    if (!SendDigitalInputs(argv[2], argv[3], error))
     {
         std::fprintf(stderr, "simmachine: %s\n", error.c_str());
         return 1;
@@ -351,6 +374,8 @@ int main(int argc, char** argv)
         return Down(argc, argv);
     if (command == "plc-inputs")
         return PlcInputs(argc, argv);
+    if (command == "digital-inputs")
+        return DigitalInputs(argc, argv);
     if (command == "arrivals")
         return Arrivals(argc, argv);
     if (command == "display")

@@ -32,6 +32,26 @@ std::optional<long long> ParseWhole(std::string_view text, long long low, long l
     return value;
 }
 
+bool ParseDecimalList(std::string_view text, std::span<int> values, int maximum)
+{
+    std::size_t start = 0;
+    for (std::size_t index = 0;; ++index)
+    {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view word = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        int value = 0;
+        const auto [stop, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (index >= values.size() || word.empty() || failure != std::errc() ||
+            stop != word.data() + word.size() || value < 0 || value > maximum)
+            return false;
+        values[index] = value;
+        if (comma == std::string_view::npos)
+            return index + 1 == values.size();
+        start = comma + 1;
+    }
+}
+
 std::vector<std::string_view> ValueWords(std::string_view text)
 {
     std::vector<std::string_view> words;

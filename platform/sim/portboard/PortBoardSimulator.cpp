@@ -2,12 +2,18 @@
 
 #include "platform/sim/knobs/EnvironmentFaults.h"
 #include "platform/sim/knobs/KnobRows.h"
+#include "platform/sim/portboard/PortBoardWire.h"
 #include "platform/vendor/portio/PortIoDriverCalls.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace kyv::sim
@@ -31,6 +37,9 @@ struct BoardState
     long long controlCalls = 0;
     long long failFirst = 0;
     long long failLast = -1;
+    // The connections of the handles opened on the board of sim_portboard
+    // (KYV_SIM_PORT_BOARD); -1 for one whose board was lost.
+    std::map<int, int> remote;
 };
 
 BoardState& TheBoard()
@@ -71,6 +80,10 @@ void PortBoardSimulator::PowerOn()
     b.controlCalls = 0;
     b.failFirst = 0;
     b.failLast = -1;
+    for (const auto& [handle, connection] : b.remote)
+        if (connection >= 0)
+            ::close(connection);
+    b.remote.clear();
 }
 
 void PortBoardSimulator::SetInput(int port, std::uint8_t value)
@@ -219,8 +232,20 @@ PortIoHandle port_io_open(const char* device)
     std::lock_guard<std::mutex> lock(b.mutex);
     if (!b.driverPresent || device == nullptr || std::string(device) != kPortIoDeviceName)
         return PortIoHandle{};
+    // The board of sim_portboard, when the machine has one: a board that
+    // cannot be reached is a device that cannot be opened.
+    int connection = -1;
+    if (const char* socket = std::getenv(kyv::sim::kPortBoardSocketVariable);
+        socket != nullptr && *socket != '\0')
+    {
+        connection = kyv::sim::ConnectPortBoard(socket);
+        if (connection < 0)
+            return PortIoHandle{};
+    }
     ++b.openHandles;
     b.currentHandle = b.nextHandle++;
+    if (connection >= 0)
+        b.remote[b.currentHandle] = connection;
     return PortIoHandle{b.currentHandle};
 }
 
@@ -231,6 +256,12 @@ bool port_io_close(PortIoHandle handle)
     if (handle.id == 0 || b.openHandles == 0)
         return false;
     --b.openHandles;
+    if (const auto remote = b.remote.find(handle.id); remote != b.remote.end())
+    {
+        if (remote->second >= 0)
+            ::close(remote->second);
+        b.remote.erase(remote);
+    }
     return true;
 }
 
@@ -238,23 +269,42 @@ bool port_io_control(PortIoHandle handle, std::uint32_t code, const void* in, st
                      void* out, std::uint32_t outBytes, std::uint32_t* returned)
 {
     PortIoBlock block;
+    auto& b = kyv::sim::TheBoard();
+    std::optional<int> connection;
     {
-        auto& b = kyv::sim::TheBoard();
         std::lock_guard<std::mutex> lock(b.mutex);
         const long long call = ++b.controlCalls;
         if (handle.id == 0 || b.openHandles == 0 || code != kPortIoControlCode || in == nullptr ||
             out == nullptr || inBytes != kPortIoBlockBytes || outBytes != kPortIoBlockBytes ||
             (call >= b.failFirst && call <= b.failLast))
             return false;
+        if (const auto remote = b.remote.find(handle.id); remote != b.remote.end())
+            connection = remote->second;
     }
     std::memcpy(&block, in, sizeof block);
-    const int offset = static_cast<int>(block.word[1]);
-    if (block.word[0] == kPortIoWriteByte)
-        PortBoard().Write(offset, static_cast<int>(block.word[2]));
-    else if (block.word[0] == kPortIoReadByte)
-        block.word[2] = PortBoard().Read(offset);
+    if (!connection)
+    {
+        if (!kyv::sim::RunPortIoBlock(PortBoard(), block))
+            return false;
+    }
     else
-        return false;
+    {
+        // One transfer at a time on a connection, as the device's callers
+        // make them; a lost board stays lost for the handle.
+        std::lock_guard<std::mutex> lock(b.mutex);
+        const auto remote = b.remote.find(handle.id);
+        if (remote == b.remote.end() || remote->second < 0)
+            return false;
+        const kyv::sim::PortIoExchange answer =
+            kyv::sim::ExchangePortIoBlock(remote->second, block);
+        if (answer == kyv::sim::PortIoExchange::Lost)
+        {
+            ::close(remote->second);
+            remote->second = -1;
+        }
+        if (answer != kyv::sim::PortIoExchange::Answered)
+            return false;
+    }
     std::memcpy(out, &block, sizeof block);
     if (returned != nullptr)
         *returned = kPortIoBlockBytes;

@@ -6,6 +6,7 @@
 
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
+#include "RoadPreferences.h"
 
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/engineer/window/frmEngineer.h"
@@ -27,17 +28,10 @@
 
 using namespace gui;
 using Road = guitest::RoadFixture;
+using guitest::ShownPreferencePage;
 
 namespace
 {
-
-template <class Page> Page* ShownPreferencePage(frmPreferences& window)
-{
-    for (PreferencePage* page : window.LoadedPages())
-        if (auto* shown = dynamic_cast<Page*>(page))
-            return shown;
-    return nullptr;
-}
 
 std::string PreferenceFileBytes(const QString& windowsPath)
 {

@@ -2,6 +2,7 @@
 // evaluates, the board names it accepts, the registry hive that chooses the
 // devices, the installation files, and a bring-up that fails cleanly.
 
+#include "tools/simmachine/lib/DigitalIoControl.h"
 #include "tools/simmachine/lib/PeerProcesses.h"
 #include "tools/simmachine/lib/PlcControl.h"
 #include "tools/simmachine/lib/ProfileFaults.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -306,14 +308,22 @@ TEST(SimProfile, EveryDeviceOfAMachineEndsWithItsOwner)
     request.settings.barcodeReader = true;
     request.settings.gemServer = true;
     request.settings.arrivals = kyv::sim::BoardOffer{1, std::chrono::milliseconds(0), {"demo"}};
+    request.settings.digitalIo = true;
     request.peerPrograms = peers;
     request.displayHolder = {simmachine, "display"};
     request.owner = owner;
     std::string error;
-    ASSERT_TRUE(BringUp(request, error)) << error;
+    const std::optional<UpResult> up = BringUp(request, error);
+    ASSERT_TRUE(up) << error;
     const ProfileLayout layout(folder.path);
     std::vector<std::string> names = PeerProcesses(layout).Running();
-    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(names.size(), 6u);
+    // The engine's port driver finds the digital I/O board at its socket.
+    const std::string socket = (layout.Run() / kPortBoardSocket).string();
+    EXPECT_NE(std::find(up->environment.begin(), up->environment.end(),
+                        std::pair<std::string, std::string>("KYV_SIM_PORT_BOARD", socket)),
+              up->environment.end());
+    EXPECT_TRUE(SendDigitalInputs(folder.path, "255,255,255,254", error)) << error;
     std::vector<pollfd> ends;
     for (const std::string& name : names)
     {
@@ -428,7 +438,7 @@ TEST(SimProfile, PlcInputsReachTheRunningPeersControlPipeOnly)
     ASSERT_TRUE(layout.MakeFolders(error)) << error;
     // No pipe (the profile is not up): refused.
     EXPECT_FALSE(SendPlcInputs(folder.path, "0,0,0,1029", error));
-    EXPECT_NE(error.find("no PLC control pipe"), std::string::npos) << error;
+    EXPECT_NE(error.find("no control pipe of sim_plc"), std::string::npos) << error;
 
     const std::filesystem::path pipe = layout.Run() / kPlcControl;
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

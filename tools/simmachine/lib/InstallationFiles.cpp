@@ -83,6 +83,24 @@ constexpr const char* kLqc410Initialisation = R"(<?xml version="1.0" ?>
 
 // The LQC410's applications: the paste application (6, the start-up's) with
 // two light lines, its first (rings 1, 3 and 6: mask 25) lit at the start-up.
+// The lines of the simulated digital I/O board (data\opto_new.cfg: name,
+// bit, input or output, active high or low): the light tower and a buzzer on
+// port 0, the handshake to the next machine on port 1, three inputs on the
+// read-only port 3. The buzzer is switched by nothing but the engineer.
+constexpr const char* kDigitalLines = R"(! the simulated machine's digital I/O board
+alarm             0 o h
+green             1 o h
+red               2 o h
+amber             3 o h
+buzzer            4 o h
+finished          8 o h
+inspecting        9 o h
+failed           10 o h
+door_closed      24 i l
+air_pressure     25 i h
+downstream_ready 26 i h
+)";
+
 constexpr const char* kUnifiedLightMap = R"(# applications of the simulated machine
 # A <number> <kind: m mono, c colour, else both> <name>
 # L <ring mask, hexadecimal> <segment mask> <intensity>
@@ -138,15 +156,15 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
                             std::string& error)
 {
     const fs::path zqx = layout.Installation();
-    const std::string config =
-        siminstall::MachineConfigText({.noFiducialsNeeded = !settings.fiducialsNeeded,
-                                       .noOperatorAction = true,
-                                       .secsGem = settings.gemServer,
-                                       .rotationOnlyTransform = settings.fiducialsNeeded,
-                                       .errorImages = settings.errorImages,
-                                       .errorTextImages = settings.errorTextImages,
-                                       .dualFiles = settings.dualFiles,
-                                       .automaticBoardCycle = settings.arrivals.has_value()});
+    const std::string config = siminstall::MachineConfigText(
+        {.noFiducialsNeeded = !settings.fiducialsNeeded,
+         .noOperatorAction = true,
+         .secsGem = settings.gemServer,
+         .rotationOnlyTransform = settings.fiducialsNeeded,
+         .errorImages = settings.errorImages,
+         .errorTextImages = settings.errorTextImages,
+         .dualFiles = settings.dualFiles,
+         .digitalIoFitted = settings.arrivals.has_value() || settings.digitalIo});
     const std::string unitConfig =
         siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
             {.rig = settings.offline ? siminstall::SimulatedRig::OfflineStation
@@ -177,6 +195,8 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
     for (const auto& [file, text] : files)
         if (!Write(file, text, error))
             return false;
+    if (settings.digitalIo && !Write(zqx / "data" / "opto_new.cfg", kDigitalLines, error))
+        return false;
     if (settings.dualFiles &&
         !Write(zqx / "data" / "DualFiles.xml", siminstall::DualFilesText(settings.board), error))
         return false;

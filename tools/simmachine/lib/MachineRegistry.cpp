@@ -95,7 +95,9 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
     Set(root, kt4 + "Display\\Sim",
         {{"ViewPortWidth", static_cast<std::uint32_t>(settings.frameWidth)},
          {"ViewPortHeight", static_cast<std::uint32_t>(settings.frameHeight)}});
-    Set(root, kt4 + "DigitalIO", {{"Type", "none"}});
+    // "none" keeps a board that cannot be opened; any other type (the
+    // kernel port driver's) must open it.
+    Set(root, kt4 + "DigitalIO", {{"Type", settings.digitalIo ? "WinRT" : "none"}});
     Set(root, kt4 + "PLC", {{"Type", "none"}});
     Set(root, kt4 + "LightingController", {{"Type", "default"}, {"Active", "Sim"}});
     SetSerialDevice(root, kt4 + "LightingController\\Sim", kLightingPort);

@@ -2,55 +2,10 @@
 
 #include "platform/sim/plc/BoardOfferText.h"
 #include "platform/sim/plc/PlcInputWords.h"
-#include "tools/simmachine/lib/ProfileLayout.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "tools/simmachine/lib/ControlPipe.h"
 
 namespace kyv::simmachine
 {
-
-namespace
-{
-
-// Writes one line into the folder's control pipe, refusing at once when no
-// sim_plc reads it.
-bool WriteControlLine(const std::filesystem::path& folder, const std::string& text,
-                      std::string& error)
-{
-    const std::filesystem::path pipe = ProfileLayout(folder).Run() / kPlcControl;
-    struct stat info
-    {
-    };
-    if (::lstat(pipe.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode))
-    {
-        error = "no PLC control pipe at " + pipe.string() + " (is the profile up?)";
-        return false;
-    }
-    // Without a reader the open fails at once instead of waiting for one.
-    const int descriptor = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0)
-    {
-        error = pipe.string() + ": " +
-                (errno == ENXIO ? std::string("sim_plc is not running") : std::strerror(errno));
-        return false;
-    }
-    const std::string line = text + '\n';
-    const ssize_t written = ::write(descriptor, line.data(), line.size());
-    ::close(descriptor);
-    if (written != static_cast<ssize_t>(line.size()))
-    {
-        error = pipe.string() + ": the line was not written whole";
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool SendPlcInputs(const std::filesystem::path& folder, const std::string& words,
                    std::string& error)
@@ -64,14 +19,15 @@ bool SendPlcInputs(const std::filesystem::path& folder, const std::string& words
     std::string line;
     for (std::size_t i = 0; i < parsed->size(); ++i)
         line += (i ? "," : "") + std::to_string((*parsed)[i]);
-    return WriteControlLine(folder, line, error);
+    return WriteControlLine(folder, kPlcControl, "sim_plc", line, error);
 }
 
 bool SendBoardOffer(const std::filesystem::path& folder, const kyv::sim::BoardOffer& offer,
                     std::string& error)
 {
     return WriteControlLine(
-        folder, std::string(kyv::sim::kBoardOfferWord) + kyv::sim::BoardOfferText(offer), error);
+        folder, kPlcControl, "sim_plc",
+        std::string(kyv::sim::kBoardOfferWord) + kyv::sim::BoardOfferText(offer), error);
 }
 
 } // namespace kyv::simmachine

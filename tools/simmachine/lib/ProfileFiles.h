@@ -76,6 +76,11 @@ struct ProfileSettings
     // arrivals"); nothing: no conveyor runs and the camera looks at the
     // profile's board.
     std::optional<kyv::sim::BoardOffer> arrivals = {};
+    // A digital I/O board: sim_portboard behind the kernel port driver
+    // (KYV_SIM_PORT_BOARD names its socket, run/portboard.socket; input
+    // levels written to run/portboard.inputs), the device type "WinRT",
+    // data\config.txt's "di 1" and the board's lines in data\opto_new.cfg.
+    bool digitalIo = false;
     // An off-line station: the device keys under a registry root of their
     // own (SOFTWARE\KyvoraOffline\), the inspection unit's 3-D sensor the
     // File image source replaying saved scans of the frame's width, and the

@@ -1,5 +1,6 @@
 #include "tools/simmachine/lib/SimulatedMachine.h"
 
+#include "tools/simmachine/lib/DigitalIoControl.h"
 #include "tools/simmachine/lib/PlcControl.h"
 
 #include "tools/simmachine/lib/PeerProcesses.h"
@@ -7,6 +8,7 @@
 
 #include "platform/sim/knobs/EnvironmentFaults.h"
 #include "platform/sim/plc/BoardOfferText.h"
+#include "platform/sim/portboard/PortBoardWire.h"
 
 #include <cerrno>
 #include <csignal>
@@ -181,6 +183,16 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
         if (!barcode)
             return fail();
         result.environment.emplace_back("KYV_SIM_BARCODE_PACKETS", packets);
+    }
+    if (request.settings.digitalIo)
+    {
+        const std::string socket = (layout.Run() / kPortBoardSocket).string();
+        if (!peers.Start(kPortBoardPeer, (request.peerPrograms / kPortBoardPeer).string(),
+                         Detached(owner, {"--socket", socket, "--control",
+                                          (layout.Run() / kPortBoardControl).string()}),
+                         request.startLimit, error))
+            return fail();
+        result.environment.emplace_back(kyv::sim::kPortBoardSocketVariable, socket);
     }
     std::optional<std::string> gemServer = std::string();
     if (request.settings.gemServer)

@@ -51,6 +51,9 @@ inline constexpr const char* kBarcodePeer = "sim_barcode";
 // The named pipe of the barcode reader's packets, below the run folder (its
 // path is exported as KYV_SIM_BARCODE_PACKETS).
 inline constexpr const char* kBarcodePackets = "barcode.packets";
+// The digital I/O board (--digital-io); its socket and control pipe are
+// named in DigitalIoControl.h.
+inline constexpr const char* kPortBoardPeer = "sim_portboard";
 inline constexpr const char* kGemPeer = "sim_gem";
 // sim_gem's record and command files below the run folder (exported as
 // KYV_SIM_GEM_RECORD and KYV_SIM_GEM_COMMANDS).

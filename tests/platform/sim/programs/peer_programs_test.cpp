@@ -1,4 +1,5 @@
-// The simulated devices as programs: each prints its pseudo-terminal's path,
+// The simulated devices as programs: each prints its pseudo-terminal's path
+// (sim_portboard its socket's),
 // speaks its device's protocol there, logs what it received, and ends on
 // SIGTERM, when its standard input closes or when its owner ends; bad
 // arguments are refused. sim_plc's conveyor carries the boards offered
@@ -6,6 +7,7 @@
 
 #include "platform/process/Spawn.h"
 #include "platform/sim/plc/PlcText.h"
+#include "platform/sim/portboard/PortBoardWire.h"
 #include "platform/sim/programs/PeerProgram.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -275,7 +278,9 @@ TEST(PeerPrograms, EveryPeerEndsWithItsOwner)
          {std::vector<std::string>{Program("sim_plc"), "--control", control.string()},
           std::vector<std::string>{Program("sim_lighting")},
           std::vector<std::string>{Program("sim_barcode")},
-          std::vector<std::string>{Program("sim_gem")}})
+          std::vector<std::string>{Program("sim_gem")},
+          std::vector<std::string>{Program("sim_portboard"), "--socket",
+                                   control.string() + ".socket"}})
     {
         std::vector<std::string> owned = words;
         owned.insert(owned.end(), {"--detached", "--owner", ownerText});
@@ -290,6 +295,99 @@ TEST(PeerPrograms, EveryPeerEndsWithItsOwner)
     PeerProcess late({Program("sim_plc"), "--detached", "--owner", ownerText});
     late.FirstLine();
     EXPECT_EQ(late.WaitForEnd(), 0);
+}
+
+// A block sent to the port board; its answer.
+kyv::sim::PortIoExchange Exchange(int connection, std::uint32_t command, std::uint32_t offset,
+                                  std::uint32_t value, std::uint32_t* read = nullptr)
+{
+    PortIoBlock block{{command, offset, value}};
+    const kyv::sim::PortIoExchange answer = kyv::sim::ExchangePortIoBlock(connection, block);
+    if (read != nullptr)
+        *read = block.word[2];
+    return answer;
+}
+
+TEST(PeerPrograms, ThePortBoardServesTheDriversBlocksAndTakesInputLevelsFromItsPipe)
+{
+    using kyv::sim::PortIoExchange;
+    const std::string base =
+        std::filesystem::temp_directory_path() / ("kyv-portboard-" + std::to_string(::getpid()));
+    const std::string socket = base + ".socket";
+    const std::string control = base + ".inputs";
+    PeerProcess peer({Program("sim_portboard"), "--detached", "--socket", socket, "--inputs",
+                      "255,255,255,254", "--control", control});
+    ASSERT_EQ(peer.FirstLine(), socket) << peer.Log();
+    const int connection = kyv::sim::ConnectPortBoard(socket);
+    ASSERT_GE(connection, 0);
+
+    // The levels given at the start; an offset outside the board reads 0xff.
+    std::uint32_t read = 0;
+    EXPECT_EQ(Exchange(connection, kPortIoReadByte, 6, 0, &read), PortIoExchange::Answered);
+    EXPECT_EQ(read, 254u);
+    EXPECT_EQ(Exchange(connection, kPortIoReadByte, 9, 0, &read), PortIoExchange::Answered);
+    EXPECT_EQ(read, 255u);
+    // Writes: a data port's change is logged once, a control register's not.
+    for (const auto& [offset, value] : {std::pair{1, 52}, {0, 0x10}, {0, 0x10}, {2, 0x03}})
+        EXPECT_EQ(Exchange(connection, kPortIoWriteByte, static_cast<std::uint32_t>(offset),
+                           static_cast<std::uint32_t>(value)),
+                  PortIoExchange::Answered);
+    // Another command and a short message are refused; the connection serves on.
+    EXPECT_EQ(Exchange(connection, 7, 0, 0), PortIoExchange::Refused);
+    ASSERT_EQ(::send(connection, "abc", 3, MSG_NOSIGNAL), 3);
+    PortIoBlock answer;
+    ASSERT_EQ(::recv(connection, &answer, sizeof answer, 0), static_cast<ssize_t>(sizeof answer));
+    EXPECT_EQ(answer.word[0], kyv::sim::kPortIoRefused);
+
+    // New levels from the pipe (a bad line changes nothing); the next read
+    // after the board took them shows them.
+    {
+        std::ofstream pipe(control);
+        pipe << "1,2,3,256\n"
+             << "1,2,3,4\n";
+    }
+    for (int i = 0; i < 500 && read != 3; ++i)
+    {
+        Exchange(connection, kPortIoReadByte, 4, 0, &read);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(read, 3u);
+
+    // The kernel port driver of a process whose environment names the
+    // board works on it, not on a board of its own.
+    kyv::sim::PortBoard().Reset();
+    ASSERT_EQ(::setenv(kyv::sim::kPortBoardSocketVariable, socket.c_str(), 1), 0);
+    const PortIoHandle driver = port_io_open(kPortIoDeviceName);
+    ASSERT_NE(driver.id, 0);
+    PortIoBlock block{{kPortIoReadByte, 6, 0}};
+    EXPECT_TRUE(port_io_control(driver, kPortIoControlCode, &block, kPortIoBlockBytes, &block,
+                                kPortIoBlockBytes, nullptr));
+    EXPECT_EQ(block.word[2], 4u);
+
+    peer.Signal(SIGTERM);
+    EXPECT_EQ(peer.WaitForEnd(), 0);
+    // A board that has gone: the connection is lost, not left waiting, and
+    // the driver's calls fail from then on.
+    EXPECT_EQ(Exchange(connection, kPortIoReadByte, 0, 0), PortIoExchange::Lost);
+    ::close(connection);
+    for (int call = 0; call < 2; ++call)
+        EXPECT_FALSE(port_io_control(driver, kPortIoControlCode, &block, kPortIoBlockBytes, &block,
+                                     kPortIoBlockBytes, nullptr));
+    EXPECT_TRUE(port_io_close(driver));
+    // Nothing listens there now: the device cannot be opened.
+    EXPECT_EQ(port_io_open(kPortIoDeviceName).id, 0);
+    ::unsetenv(kyv::sim::kPortBoardSocketVariable);
+    const std::string log = peer.Log();
+    EXPECT_NE(log.find("sim_portboard: port 0 0x10\nsim_portboard: port 1 0x03\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("port 0 0x10", log.find("port 0 0x10") + 1), std::string::npos) << log;
+    EXPECT_NE(log.find("sim_portboard: control line refused: 1,2,3,256"), std::string::npos) << log;
+    EXPECT_NE(log.find("sim_portboard: inputs 1,2,3,4"), std::string::npos) << log;
+    // Its socket and the pipe it made go with it; nothing answers there.
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_FALSE(std::filesystem::exists(control));
+    EXPECT_LT(kyv::sim::ConnectPortBoard(socket), 0);
 }
 
 TEST(PeerPrograms, ThePlcCarriesOfferedBoardsInAndOutOfTheMachine)
@@ -392,6 +490,9 @@ TEST(PeerPrograms, BadArgumentsAreRefusedWithTheUsage)
         {"sim_plc", "--boards", "/tmp", "--table", "/tmp/t", "--arrivals", "1 0 ../a"},
         {"sim_plc", "--boards", "/tmp"},
         {"sim_plc", "--carry-ms", "1"},
+        {"sim_portboard", "--inputs", "1,2,3,4"},
+        {"sim_portboard", "--socket", "/tmp/b", "--inputs", "1,2,3,256"},
+        {"sim_portboard", "--socket", "/tmp/b", "--fault", "driver-present=0"},
     };
     for (const auto& words : cases)
     {
