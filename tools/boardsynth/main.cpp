@@ -189,11 +189,11 @@ Arguments Parse(int argc, char** argv)
         "--snap-camera", "--saved-scans", "--move-saved-plan", "--label",
         "--feeders",     "--vendors",     "--untrained"};
     static const char* const kFlags[] = {
-        "--fiducial-marks", "--pad-steps",        "--part-number-types",
-        "--camera-views",   "--region-types",     "--bridge-boxes",
-        "--paste-2d",       "--box-areas",        "--location-search",
-        "--polarity-marks", "--label-misprint",   "--components",
-        "--free-floating",  "--soic-correlation", "--measured-components",
+        "--fiducial-marks",  "--pad-steps",        "--part-number-types",
+        "--camera-views",    "--region-types",     "--bridge-boxes",
+        "--paste-2d",        "--box-areas",        "--location-search",
+        "--polarity-marks",  "--label-misprint",   "--components",
+        "--free-floating",   "--soic-correlation", "--measured-components",
         "--local-fiducials", "--joint-classifier"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)

@@ -315,8 +315,7 @@ TEST(ComponentBoard, TheJointClassifierMarksTheSoicRecordsAlone)
         {
             char before[64], after[64];
             std::snprintf(before, sizeof before, "\nCAMDATA %5d   %5d", type.procs[0], 0);
-            std::snprintf(after, sizeof after, "\nCAMDATA %5d   %5d", type.procs[0] | 0x80,
-                          161);
+            std::snprintf(after, sizeof after, "\nCAMDATA %5d   %5d", type.procs[0] | 0x80, 161);
             const std::size_t at = expected.find(before);
             ASSERT_NE(at, std::string::npos) << expected;
             expected.replace(at, std::strlen(before), after);
