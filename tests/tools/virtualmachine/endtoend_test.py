@@ -3716,7 +3716,9 @@ class EndToEnd(unittest.TestCase):
         each SOIC-8's error mask passing a joint its fillet fails (0x10) and
         ignoring its convexity (0x20): only the classifier can fail a joint.
         The SOIC-8 planted with a bad joint fails its joint (0x200), each
-        clean SOIC-8 passes, every other planted fault raises its bits."""
+        clean SOIC-8 passes, every other planted fault raises its bits; in
+        the board's joint file the bad joint is its SOIC-8's one failed
+        joint and no joint of a clean SOIC-8 fails."""
         installation = machine.installation()
         training, _ = self.prepare(dataclasses.replace(OLDER_ROAD_JOINT_CLASSIFIER,
                                                        defects=False))
@@ -3740,7 +3742,9 @@ class EndToEnd(unittest.TestCase):
             for _ in range(JOINT_MODEL_SAMPLES // len(samples)):
                 file.writelines("".join(f"{value} " for value in sample) + "\n"
                                 for sample in samples)
-        rewrite(config, lambda text: text.replace("jointMVC 1 1 0", "jointMVC 1 0 0"))
+        # Inspecting, with every joint record written to the board's joint
+        # file ("Me 2").
+        rewrite(config, lambda text: text.replace("jointMVC 1 1 0", "jointMVC 1 0 0\nMe 2 0"))
 
         files, _ = self.prepare(OLDER_ROAD_JOINT_CLASSIFIER)
         truth = truths.read_components(files.truth)
@@ -3752,6 +3756,20 @@ class EndToEnd(unittest.TestCase):
             run, results = self.inspect(session)
             enginebus.wait_until_idle()
         self.assert_components_judged(truth, JOINT_CLASSIFIER_APPLICATION, run, results)
+        # Joint by joint (the board's joint file): the planted bad joint is
+        # its SOIC-8's one failed joint, and no joint of a clean one fails.
+        verdicts = {}
+        for path in glob.glob(os.path.join(installation, "rep", "joi*.txt")):
+            with open(path) as file:
+                for words in (line.split() for line in file):
+                    if words[:1] == ["j"] and words[2] == JOINT_CLASSIFIER_TYPE:
+                        verdicts.setdefault(words[1], []).append(words[7][0])
+        judged = {name: truth[name]["kind"] for name in soics
+                  if truth[name]["kind"] in ("clean", "bad_joint")}
+        self.assertEqual({name: (len(verdicts.get(name, [])), verdicts.get(name, []).count("F"))
+                          for name in judged},
+                         {name: (JOINT_CLASSIFIER_JOINTS, 1 if kind == "bad_joint" else 0)
+                          for name, kind in judged.items()})
 
     @staticmethod
     def joint_samples(folder, type_name):
