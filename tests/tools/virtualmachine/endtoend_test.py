@@ -3710,9 +3710,10 @@ class EndToEnd(unittest.TestCase):
         good sample of the type with its eight measures. Every further board
         of the design would add the same samples (the same snaps), so the
         test adds them as those boards would until the type holds more than
-        the 500 a model needs. Inspecting: permission off, the status file
-        still "ON ": the board load builds the type's model from its
-        samples, and the board with every fault planted is inspected with
+        the 500 a model needs; the next board load runs the end-of-board
+        build, which builds the type's model and moves the classifier on to
+        autotrain. Inspecting: permission off, the status file still "ON ":
+        the board load builds the type's model from its samples, and the board with every fault planted is inspected with
         each SOIC-8's error mask passing a joint its fillet fails (0x10) and
         ignoring its convexity (0x20): only the classifier can fail a joint.
         The SOIC-8 planted with a bad joint fails its joint (0x200), each
@@ -3742,6 +3743,18 @@ class EndToEnd(unittest.TestCase):
             for _ in range(JOINT_MODEL_SAMPLES // len(samples)):
                 file.writelines("".join(f"{value} " for value in sample) + "\n"
                                 for sample in samples)
+        # The next board load, training still permitted, runs the end-of-board
+        # build: it builds the type's model of its samples and moves the
+        # classifier on to autotrain (mode 2).
+        with machine.EngineSession():
+            self.board("ReloadBoard", "n", 0)
+            enginebus.wait_until_idle()
+        loaded = self.general_log()
+        held = len(self.joint_samples(folder, JOINT_CLASSIFIER_TYPE))
+        self.assertGreater(held, JOINT_MODEL_SAMPLES)
+        self.assertIn(f"joint MVC building matrix joint_number = {held}, "
+                      f"type {JOINT_CLASSIFIER_TYPE}", loaded)
+        self.assertIn("joint MVC 1 late joint mvc build training_mvc_mode = 2", loaded)
         # Inspecting, with every joint record written to the board's joint
         # file ("Me 2").
         rewrite(config, lambda text: text.replace("jointMVC 1 1 0", "jointMVC 1 0 0\nMe 2 0"))
