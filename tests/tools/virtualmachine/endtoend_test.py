@@ -3713,9 +3713,10 @@ class EndToEnd(unittest.TestCase):
         the 500 a model needs; the next board load runs the end-of-board
         build, which builds the type's model and moves the classifier on to
         autotrain. Inspecting: permission off, the status file still "ON ":
-        the board load builds the type's model from its samples, and the board with every fault planted is inspected with
-        each SOIC-8's error mask passing a joint its fillet fails (0x10) and
-        ignoring its convexity (0x20): only the classifier can fail a joint.
+        the board load builds the type's model from its samples, and the
+        board with every fault planted is inspected with each SOIC-8's error
+        mask passing a joint its fillet fails (0x10) and ignoring its
+        convexity (0x20): only the classifier can fail a joint.
         The SOIC-8 planted with a bad joint fails its joint (0x200), each
         clean SOIC-8 passes, every other planted fault raises its bits; in
         the board's joint file the bad joint is its SOIC-8's one failed
