@@ -54,6 +54,8 @@ class BoardSpec:
     feeders: int = 0  # the placement file's feeders fdr1..fdrN (0: every location from mca-1)
     components: bool = False  # with camera_views: a board of components only, faults planted
     soic_correlation: bool = False  # with components: the SOICs' rows found by correlation
+    # with components: the SOICs' joints judged by the joint classifier
+    joint_classifier: bool = False
     # with components: the measured types too, each truth line with its planted shift
     measured_components: bool = False
     # with components and fiducial_marks: each component alone in its view,

@@ -150,7 +150,10 @@ constexpr const char* kUsage =
     "leads, pads and fillets to the 2-D snaps; the truth file gets a line\n"
     "component,<name>,<type>,<kind>,0x<bits> for each, the error bits its\n"
     "inspection must raise. With --soic-correlation the SOICs' records ask for\n"
-    "the correlation search of their rows (ALocation 123 = 1).\n"
+    "the correlation search of their rows (ALocation 123 = 1). With\n"
+    "--joint-classifier the record of ssyn_soic8 enables the joint classifier\n"
+    "(CAMDATA value 1 bit 7) and hands every joint to the fillet measures (CAMDATA\n"
+    "value 2, the joint threshold, 161).\n"
     "With --measured-components (and --components) the board holds as well\n"
     "ssyn_soic8e (the SOIC-8 with leads of even sizes in pixels: 26 columns wide,\n"
     "64 rows long) planted clean, shift_along and shift_across, and tsyn_sot23l\n"
@@ -186,12 +189,12 @@ Arguments Parse(int argc, char** argv)
         "--snap-camera", "--saved-scans", "--move-saved-plan", "--label",
         "--feeders",     "--vendors",     "--untrained"};
     static const char* const kFlags[] = {
-        "--fiducial-marks", "--pad-steps",        "--part-number-types",
-        "--camera-views",   "--region-types",     "--bridge-boxes",
-        "--paste-2d",       "--box-areas",        "--location-search",
-        "--polarity-marks", "--label-misprint",   "--components",
-        "--free-floating",  "--soic-correlation", "--measured-components",
-        "--local-fiducials"};
+        "--fiducial-marks",  "--pad-steps",        "--part-number-types",
+        "--camera-views",    "--region-types",     "--bridge-boxes",
+        "--paste-2d",        "--box-areas",        "--location-search",
+        "--polarity-marks",  "--label-misprint",   "--components",
+        "--free-floating",   "--soic-correlation", "--measured-components",
+        "--local-fiducials", "--joint-classifier"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -335,6 +338,7 @@ int main(int argc, char** argv)
     spec.labelMisprint = v.contains("--label-misprint");
     spec.components = v.contains("--components");
     spec.soicCorrelation = v.contains("--soic-correlation");
+    spec.jointClassifier = v.contains("--joint-classifier");
     spec.measuredComponents = v.contains("--measured-components");
     spec.localFiducials = v.contains("--local-fiducials");
     // Options that mean something only beside others.
@@ -352,6 +356,7 @@ int main(int argc, char** argv)
         {spec.labelMisprint, !spec.label.empty(), "--label-misprint goes with --label"},
         {spec.components, spec.cameraViews, "--components goes with --camera-views"},
         {spec.soicCorrelation, spec.components, "--soic-correlation goes with --components"},
+        {spec.jointClassifier, spec.components, "--joint-classifier goes with --components"},
         {spec.measuredComponents, spec.components, "--measured-components goes with --components"},
         {spec.localFiducials, spec.components && spec.fiducialMarks,
          "--local-fiducials goes with --components and --fiducial-marks"},

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -291,6 +292,35 @@ TEST(ComponentBoard, TheSoicCorrelationMarksTheSoicRecordsAlone)
                       marked);
             EXPECT_EQ(record.find("\nALocation_p") != std::string::npos, marked);
         }
+    }
+}
+
+// With the joint classifier asked, the SOIC-8's record (and it alone)
+// carries the classifier's bit in CAMDATA value 1 and the joint threshold 161
+// that hands its joints to the fillet measures; every other line of every
+// record stays as it was.
+TEST(ComponentBoard, TheJointClassifierMarksTheSoicRecordsAlone)
+{
+    BoardSpec spec = ComponentSpec(7);
+    const SynthBoard plain = Synthesise(spec);
+    spec.jointClassifier = true;
+    const SynthBoard judged = Synthesise(spec);
+    ASSERT_EQ(plain.componentTypes.size(), judged.componentTypes.size());
+    for (std::size_t i = 0; i < judged.componentTypes.size(); ++i)
+    {
+        const ComponentType& type = judged.componentTypes[i];
+        SCOPED_TRACE(type.name);
+        std::string expected = ComponentLibraryRecord(plain.componentTypes[i]);
+        if (type.name == "ssyn_soic8")
+        {
+            char before[64], after[64];
+            std::snprintf(before, sizeof before, "\nCAMDATA %5d   %5d", type.procs[0], 0);
+            std::snprintf(after, sizeof after, "\nCAMDATA %5d   %5d", type.procs[0] | 0x80, 161);
+            const std::size_t at = expected.find(before);
+            ASSERT_NE(at, std::string::npos) << expected;
+            expected.replace(at, std::strlen(before), after);
+        }
+        EXPECT_EQ(ComponentLibraryRecord(type), expected);
     }
 }
 

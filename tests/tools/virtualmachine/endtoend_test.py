@@ -154,6 +154,10 @@ OLDER_ROAD_SOIC_CORRELATION = machine.BoardSpec(name=BOARD, camera_views=True, c
 OLDER_ROAD_MEASURED_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True,
                                                    components=True, measured_components=True,
                                                    seed=29)
+# The same board whose SOIC-8's joints the joint classifier judges (its
+# record's classifier bit, every joint handed to the fillet measures).
+OLDER_ROAD_JOINT_CLASSIFIER = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
+                                                seed=29, joint_classifier=True)
 # The letters whose planted faults the board road judges: chips (c, r), the
 # location search (j), the SOICs (s), the transistor (t), the bridge check
 # (w), the cross part (x) and the one-row part (z).
@@ -193,6 +197,9 @@ REFLOW_APPLICATION = Application(9, "Reflow", "jtwx",
 # there (the lead-profile search raises it), an open finding; the turned
 # SOICs are left out until it is understood.
 SOIC_APPLICATION = Application(3, "General", "s", {("s", "turned"): None})
+# After reflow judging the SOICs alone, the SOIC-8's joints by the joint
+# classifier.
+JOINT_CLASSIFIER_APPLICATION = Application(9, "Reflow", "s", {})
 # Two panels of 6 deposits each in views the 2-D camera covers, no defects.
 VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
                          camera_views=True)
@@ -3695,6 +3702,97 @@ class EndToEnd(unittest.TestCase):
         """The same after reflow with seeded noise of 4 grey levels."""
         self.assert_components_found(OLDER_ROAD_COMPONENTS_NOISY, REFLOW_APPLICATION)
 
+    def test_older_road_joint_classifier_judges_the_soics_joints_after_reflow(self):
+        """The joint classifier after reflow, trained as the machine trains it.
+        Training: the classifier on with training permitted ("jointMVC 1 1 0")
+        and the board's status file "ON ": the clean board of the design is
+        inspected, and every joint of its SOIC-8s, each a good one, becomes a
+        good sample of the type with its eight measures. Every further board
+        of the design would add the same samples (the same snaps), so the
+        test adds them as those boards would until the type holds more than
+        the 500 a model needs; the next board load runs the end-of-board
+        build, which builds the type's model and moves the classifier on to
+        autotrain. Inspecting: permission off, the status file still "ON ":
+        the board load builds the type's model from its samples, and the
+        board with every fault planted is inspected with each SOIC-8's error
+        mask passing a joint its fillet fails (0x10) and ignoring its
+        convexity (0x20): only the classifier can fail a joint.
+        The SOIC-8 planted with a bad joint fails its joint (0x200), each
+        clean SOIC-8 passes, every other planted fault raises its bits; in
+        the board's joint file the bad joint is its SOIC-8's one failed
+        joint and no joint of a clean SOIC-8 fails."""
+        installation = machine.installation()
+        training, _ = self.prepare(dataclasses.replace(OLDER_ROAD_JOINT_CLASSIFIER,
+                                                       defects=False))
+        self.use_component_application(JOINT_CLASSIFIER_APPLICATION)
+        folder = os.path.join(installation, "data", "Mv", f"mvc_{BOARD}")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, f"mvc_{BOARD}_status.txt"), "w") as file:
+            file.write("ON \n")
+        config = os.path.join(installation, "data", "config.txt")
+        with open(config, "a") as file:
+            file.write("jointMVC 1 1 0\n")
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            enginebus.wait_until_idle()
+        samples = self.joint_samples(folder, JOINT_CLASSIFIER_TYPE)
+        soics = [name for name, row in truths.read_components(training.truth).items()
+                 if row["type"] == JOINT_CLASSIFIER_TYPE]
+        self.assertEqual(len(samples), JOINT_CLASSIFIER_JOINTS * len(soics))
+        self.assertEqual({len(sample) for sample in samples}, {8})
+        with open(os.path.join(folder, f"mvc_{JOINT_CLASSIFIER_TYPE}_g.txt"), "a") as file:
+            for _ in range(JOINT_MODEL_SAMPLES // len(samples)):
+                file.writelines("".join(f"{value} " for value in sample) + "\n"
+                                for sample in samples)
+        # The next board load, training still permitted, runs the end-of-board
+        # build: it builds the type's model of its samples and moves the
+        # classifier on to autotrain (mode 2).
+        with machine.EngineSession():
+            self.board("ReloadBoard", "n", 0)
+            enginebus.wait_until_idle()
+        loaded = self.general_log()
+        held = len(self.joint_samples(folder, JOINT_CLASSIFIER_TYPE))
+        self.assertGreater(held, JOINT_MODEL_SAMPLES)
+        self.assertIn(f"joint MVC building matrix joint_number = {held}, "
+                      f"type {JOINT_CLASSIFIER_TYPE}", loaded)
+        self.assertIn("joint MVC 1 late joint mvc build training_mvc_mode = 2", loaded)
+        # Inspecting, with every joint record written to the board's joint
+        # file ("Me 2").
+        rewrite(config, lambda text: text.replace("jointMVC 1 1 0", "jointMVC 1 0 0\nMe 2 0"))
+
+        files, _ = self.prepare(OLDER_ROAD_JOINT_CLASSIFIER)
+        truth = truths.read_components(files.truth)
+        soics = [name for name, row in truth.items() if row["type"] == JOINT_CLASSIFIER_TYPE]
+        self.assertIn("bad_joint", [truth[name]["kind"] for name in soics])
+        with open(os.path.join(installation, "cad", f"{BOARD}.skip"), "w") as file:
+            file.writelines(f"c {name} {0x10 | 0x20}\n" for name in soics)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        self.assert_components_judged(truth, JOINT_CLASSIFIER_APPLICATION, run, results)
+        # Joint by joint (the board's joint file): the planted bad joint is
+        # its SOIC-8's one failed joint, and no joint of a clean one fails.
+        verdicts = {}
+        for path in glob.glob(os.path.join(installation, "rep", "joi*.txt")):
+            with open(path) as file:
+                for words in (line.split() for line in file):
+                    if words[:1] == ["j"] and words[2] == JOINT_CLASSIFIER_TYPE:
+                        verdicts.setdefault(words[1], []).append(words[7][0])
+        judged = {name: truth[name]["kind"] for name in soics
+                  if truth[name]["kind"] in ("clean", "bad_joint")}
+        self.assertEqual({name: (len(verdicts.get(name, [])), verdicts.get(name, []).count("F"))
+                          for name in judged},
+                         {name: (JOINT_CLASSIFIER_JOINTS, 1 if kind == "bad_joint" else 0)
+                          for name, kind in judged.items()})
+
+    @staticmethod
+    def joint_samples(folder, type_name):
+        """The good samples of a type the joint classifier holds: its
+        good-sample file's lines other than the mask and weight lines."""
+        with open(os.path.join(folder, f"mvc_{type_name}_g.txt")) as file:
+            return [[int(value) for value in line.split()] for line in file
+                    if line.strip() and line[0] not in "MWf"]
+
     def test_older_road_soics_are_found_by_the_correlation_of_their_rows(self):
         """The component board whose SOIC records ask for the correlation
         search of their rows: the search runs on every SOIC, and each planted
@@ -3710,6 +3808,16 @@ class EndToEnd(unittest.TestCase):
     def assert_components_found(self, spec, application=GENERAL_APPLICATION):
         files, _ = self.prepare(spec)
         truth = truths.read_components(files.truth)
+        self.use_component_application(application)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        self.assert_components_judged(truth, application, run, results)
+        return truth, results
+
+    def assert_components_judged(self, truth, application, run, results):
+        """The component board's fails against its truth for the letters the
+        application judges, and every component listed once."""
         letters = {row["type"][0] for row in truth.values()}
         self.assertTrue(set(application.letters) <= letters, sorted(letters))
         # What the application does not see of a kind: a clean part, or not
@@ -3719,6 +3827,17 @@ class EndToEnd(unittest.TestCase):
             seen = application.kinds_seen_as.get((row["type"][0], row["kind"]), row["kind"])
             if seen is not None:
                 components[name] = row if seen == row["kind"] else dict(row, kind=seen, bits=0)
+        fails = [fail for fail in run.fails if fail[1] in components or fail[1] not in truth]
+        self.assertEqual(truths.component_problems(components, fails, application.letters), [])
+        faults = [n for n, r in components.items()
+                  if r["kind"] != "clean" and r["type"][0] in application.letters]
+        self.assertTrue(faults, "no fault planted on the letters judged")
+        self.assertEqual(truths.results_problems(truth, results), [])
+
+    @staticmethod
+    def use_component_application(application):
+        """The profile set up for a board of components inspected in the
+        application: its failures allowed and its lights."""
         # The machine gives a board up after its most failures, 30 unless the
         # scales file's "P" record (message level, results logging, most
         # failures, fiducial threshold) says otherwise: the board carries more
@@ -3734,16 +3853,6 @@ class EndToEnd(unittest.TestCase):
                 lambda text: text.replace("A 6 X Paste", line)
                 .replace("a 6", f"a {application.number}")
                 .replace("L 0a 00 0.8\n", "L 0a 00 0.8\nL 42 00 0.8\n"))
-        with machine.EngineSession() as session:
-            run, results = self.inspect(session)
-            enginebus.wait_until_idle()
-        fails = [fail for fail in run.fails if fail[1] in components or fail[1] not in truth]
-        self.assertEqual(truths.component_problems(components, fails, application.letters), [])
-        faults = [n for n, r in components.items()
-                  if r["kind"] != "clean" and r["type"][0] in application.letters]
-        self.assertTrue(faults, "no fault planted on the letters judged")
-        self.assertEqual(truths.results_problems(truth, results), [])
-        return truth, results
 
     def test_older_road_measured_components_report_their_planted_offsets(self):
         """The measured types among the board's components: the SOT-23 located
@@ -4021,6 +4130,13 @@ def strict_types(view_file, new_types):
 
     rewrite(view_file, change)
     return own
+
+
+# The type whose joints the joint classifier judges on the component board,
+# its joints, and the good samples past which a type gets its model.
+JOINT_CLASSIFIER_TYPE = "ssyn_soic8"
+JOINT_CLASSIFIER_JOINTS = 8
+JOINT_MODEL_SAMPLES = 500
 
 
 def strict_type_record(library, own_type, name):

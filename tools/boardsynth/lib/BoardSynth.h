@@ -237,6 +237,10 @@ struct BoardSpec
     // With components: the SOICs' rows are found by the correlation search
     // (their records' ALocation 123 = 1), not by their lead profiles.
     bool soicCorrelation = false;
+    // With components: the SOIC-8's joints judged by the joint classifier
+    // (kJointClassifierType, ComponentType::jointClassifier), each joint
+    // handed to the fillet measures.
+    bool jointClassifier = false;
     // With components: the measured types as well (MeasuredComponentTypes),
     // every component's truth line with its planted shift.
     bool measuredComponents = false;

@@ -37,6 +37,11 @@ constexpr std::array<double, 3> kGoodFilletAtPad = {210, 60, 90};
 constexpr std::array<double, 3> kBareJoint = {180, 250, 90};
 // The LEADS value that has a view take its second and third snaps.
 constexpr int kSecondAndThirdSnaps = 2;
+// CAMDATA value 1's bit that has the joint classifier judge a type's
+// joints, and the joint threshold (value 2) that hands each joint to the
+// fillet measures, where the classifier judges it.
+constexpr int kJointClassifierBit = 0x80;
+constexpr int kJointsToFilletMeasures = 161;
 // A tweezed lead stands this share of the pitch along its row.
 constexpr double kTweezeShare = 0.35;
 
@@ -522,6 +527,11 @@ std::string ComponentLibraryRecord(const ComponentType& t)
     {
         p[dev_param::kFilter + k] = t.filter[static_cast<std::size_t>(k)];
         p[dev_param::kCamData + k] = t.procs[static_cast<std::size_t>(k)];
+    }
+    if (t.jointClassifier)
+    {
+        p[dev_param::kCamData] |= kJointClassifierBit;
+        p[dev_param::kCamData + 1] = kJointsToFilletMeasures;
     }
     // ALocation: the correlation search on the primary light's plane
     // (channel 0), learning no channel of its own.

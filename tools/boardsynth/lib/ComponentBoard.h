@@ -127,6 +127,11 @@ struct ComponentType
     // A two-row SOIC located by the correlation search of its rows (the
     // record's ALocation 123 non-zero) instead of its lead profiles.
     bool correlationSearch = false;
+    // Its joints judged by the joint classifier: the record's CAMDATA value
+    // 1 with the classifier's bit (0x80) and value 2, the joint threshold,
+    // at kJointsToFilletMeasures, which hands every joint to the fillet
+    // measures (and so to the classifier) instead of counting dark samples.
+    bool jointClassifier = false;
     // A shift along board X (else Y) moves the end offsets (results 1 and
     // 2); the other axis is the offset across. What the algorithm does not
     // measure is not planted and raises nothing.
@@ -139,6 +144,13 @@ struct ComponentType
     std::vector<ComponentKind> kinds{};
     std::vector<int> quarterTurns{0};
 };
+
+// The type whose joints the joint classifier judges on a board asking for it
+// (BoardSpec::jointClassifier): the SOIC-8, whose joint boxes hold most of
+// its fillets. (The 20-lead SOIC's boxes, as long as its leads are wide, hold
+// some 11 of the fillet's 27 rows: the fillet measures fail every other of its
+// clean joints on the fillet's length.)
+inline constexpr std::string_view kJointClassifierType = "ssyn_soic8";
 
 // The component types of the board: chip resistor and capacitor (c, r),
 // SOIC-8 and a 20-lead SOIC with procs 3 = 104 (s), a one-row part (z),

@@ -80,7 +80,10 @@ void PlaceComponents(SynthBoard& board)
         for (const ComponentType& type : MeasuredComponentTypes())
             board.componentTypes.push_back(type);
     for (ComponentType& type : board.componentTypes)
+    {
         type.correlationSearch = board.spec.soicCorrelation && type.name.starts_with('s');
+        type.jointClassifier = board.spec.jointClassifier && type.name == kJointClassifierType;
+    }
     SeededRandom random(board.spec.seed);
     struct Planted
     {
