@@ -3824,7 +3824,7 @@ class EndToEnd(unittest.TestCase):
         missing body its presence, a shift its offsets), no clean chip
         fails, the body location runs on every one-piece chip, and each one
         clean or shifted reports its planted shift along both board axes
-        within about a pixel (20 microns)."""
+        within 10 microns (about a row)."""
         truth, results = self.assert_components_found(OLDER_ROAD_CHIP_BODIES, CHIP_APPLICATION)
         bodies = {name: row for name, row in truth.items() if row["type"].endswith("_mono")}
         self.assertEqual(sorted({row["type"] for row in bodies.values()}),
@@ -3836,7 +3836,7 @@ class EndToEnd(unittest.TestCase):
                                     f"the body location of each {type_name}")
         measured = {name: row for name, row in bodies.items() if row["kind"] != "missing"}
         self.assertTrue(any(row["kind"] != "clean" for row in measured.values()))
-        self.assert_reported_shifts(measured, results, 20,
+        self.assert_reported_shifts(measured, results, 10,
                                     "the bodies' offsets against their planted shifts")
 
     def test_older_road_area_coverage_of_each_chip(self):
@@ -3844,8 +3844,9 @@ class EndToEnd(unittest.TestCase):
         board load reads the pad and lead files, and after each chip's
         inspection the area coverage of its terminations on its pads is
         logged: at the offsets it logs, the share the records' two-lead
-        geometry gives; and within what the planted shift gives, give or
-        take 20 microns a board axis: about all of it on a clean chip, some
+        geometry gives, at offsets within 10 microns of the planted shift on
+        both board axes; and within what the planted shift gives, give or
+        take 10 microns a board axis: about all of it on a clean chip, some
         three quarters on a chip shifted 400 across its axis, nothing on one
         shifted 400 along it. The chips' planted faults still raise their
         bits."""
@@ -3868,16 +3869,23 @@ class EndToEnd(unittest.TestCase):
                           and logged[name][3] != two_lead_coverage_at(pads, leads, name,
                                                                       *logged[name][:2])],
                          [], "coverage against the records' geometry")
-        tolerance = 20
+        tolerance = 10
         judged = {name: row for name, row in chips.items()
                   if row["kind"] in ("clean", "shift_along", "shift_across")}
         self.assertLessEqual({"shift_along", "shift_across"}, {r["kind"] for r in judged.values()})
+        # The offsets the coverage is taken at are the chip's planted shift
+        # on board axes.
+        self.assertEqual([(name, row["shift"], logged[name][:2])
+                          for name, row in sorted(judged.items())
+                          if abs(logged[name][0] - row["shift"][0]) > tolerance
+                          or abs(logged[name][1] - row["shift"][1]) > tolerance], [],
+                         "the coverage's offsets against the planted shifts")
         wrong = []
         for name, row in sorted(judged.items()):
             dx, dy = row["shift"]
             reach = [two_lead_coverage_at(pads, leads, name, dx + a, dy + b)
-                     for a in range(-tolerance, tolerance + 1, 5)
-                     for b in range(-tolerance, tolerance + 1, 5)]
+                     for a in range(-tolerance, tolerance + 1)
+                     for b in range(-tolerance, tolerance + 1)]
             if not min(reach) <= logged[name][3] <= max(reach):
                 wrong.append((name, row["kind"], row["shift"], logged[name], min(reach),
                               max(reach)))
