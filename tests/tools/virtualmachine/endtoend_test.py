@@ -3847,9 +3847,9 @@ class EndToEnd(unittest.TestCase):
         geometry gives, at offsets within 10 microns of the planted shift on
         both board axes; and within what the planted shift gives, give or
         take 10 microns a board axis: about all of it on a clean chip, some
-        three quarters on a chip shifted 400 across its axis, nothing on one
-        shifted 400 along it. The chips' planted faults still raise their
-        bits."""
+        three quarters on a chip shifted 400 across its own axis (along
+        board X), nothing on one shifted 400 along it (board Y). The chips'
+        planted faults still raise their bits."""
         truth, _ = self.assert_components_found(OLDER_ROAD_AREA_COVERAGE, CHIP_APPLICATION)
         cad = os.path.join(machine.installation(), "cad")
         pads = truths.read_two_lead_records(os.path.join(cad, f"{BOARD}.pad"))
