@@ -61,6 +61,12 @@ class BoardSpec:
     # with components and fiducial_marks: each component alone in its view,
     # inside four local fiducial marks centred on its place
     local_fiducials: bool = False
+    # with components: the chips located by the profiles of their bodies as
+    # well, each truth line with its planted shift
+    chip_bodies: bool = False
+    # with components: the package library's pad and lead files of the
+    # chips, each truth line with its planted shift
+    area_coverage: bool = False
 
 
 @dataclass

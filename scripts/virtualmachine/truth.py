@@ -43,6 +43,49 @@ def read_components(path):
     return components
 
 
+def read_two_lead_records(path):
+    """A package library file's two-lead records (the pad or the lead file):
+    component name -> (size along the chip's axis, size across it, the
+    distance of the two centres), microns."""
+    records = {}
+    with open(path) as file:
+        for words in (line.split() for line in file):
+            if len(words) == 21 and words[3] == "2Lead":
+                records[words[0].lower()] = (int(words[4]), int(words[5]), int(words[10]))
+    return records
+
+
+def _half(value):
+    return int(value / 2)
+
+
+def _two_lead_overlaps(pad, lead, dx, dy):
+    """The overlap of each end's termination, moved by (dx, dy), with its
+    pad: rectangles about the package's centre, across the axis along x."""
+    along, across, pitch = pad
+    lead_along, lead_across, lead_pitch = lead
+
+    def overlap(a, b):
+        return max(0, min(a[1], b[1]) - max(a[0], b[0]))
+    pad_x = (-_half(across), _half(across))
+    lead_x = (dx - _half(lead_across), dx + _half(lead_across))
+    areas = []
+    for sign in (1, -1):
+        pad_y = (sign * _half(pitch) - _half(along), sign * _half(pitch) + _half(along))
+        centre = dy + sign * _half(lead_pitch)
+        lead_y = (centre - _half(lead_along), centre + _half(lead_along))
+        areas.append(overlap(pad_x, lead_x) * overlap(pad_y, lead_y))
+    return areas
+
+
+def two_lead_coverage(pad, lead, dx, dy):
+    """The share (percent, truncated) of a chip's nominal termination-on-pad
+    overlap that its terminations keep when moved by (dx, dy) microns
+    unturned: the smaller end's overlap against the nominal one."""
+    nominal = min(_two_lead_overlaps(pad, lead, 0, 0))
+    return int(min(_two_lead_overlaps(pad, lead, dx, dy)) / nominal * 100.0) if nominal else 0
+
+
 def component_problems(components, fails, letters=None):
     """What the EvComponentFail signals (bits, name, part number) got wrong
     against the components' truth, for the components whose type begins

@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--box-areas]\n"
     "                  [--location-search]\n"
     "                  [--polarity-marks [--free-floating]] [--label TEXT [--label-misprint]]\n"
-    "                  [--components [--measured-components] [--local-fiducials]]\n"
+    "                  [--components [--measured-components] [--local-fiducials]\n"
+    "                   [--chip-bodies] [--area-coverage]]\n"
     "                  [--feeders N]\n"
     "                  [--untrained N]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
@@ -161,6 +162,15 @@ constexpr const char* kUsage =
     "and turned, and tsyn_sot23q (the SOT-23 placed at 90 and at 270 degrees,\n"
     "shifted along board X); every component's truth line ends in its planted shift,\n"
     "component,<name>,<type>,<kind>,0x<bits>,<dx>,<dy> (whole microns).\n"
+    "With --chip-bodies (and --components) the board holds as well rsyn_mono and\n"
+    "csyn_mono, 0805 chips located by the profiles of their bodies (procs 1 bit\n"
+    "0x10: a dark resistor body whose ends are measured across, a light capacitor\n"
+    "body), planted clean, missing, shift_along and shift_across; every\n"
+    "component's truth line ends in its planted shift.\n"
+    "With --area-coverage (and --components) the board's chips get package\n"
+    "records: cad/quosten.txt, cad/<board>.pad and cad/<board>.lead (a two-lead\n"
+    "record of each chip's pads and terminations); every component's truth line\n"
+    "ends in its planted shift.\n"
     "With --local-fiducials (and --components and --fiducial-marks) every\n"
     "component stands alone at the middle of its camera cell, inside four local\n"
     "fiducial marks centred on it, which the fiducial file's spacing names.\n"
@@ -194,7 +204,8 @@ Arguments Parse(int argc, char** argv)
         "--paste-2d",        "--box-areas",        "--location-search",
         "--polarity-marks",  "--label-misprint",   "--components",
         "--free-floating",   "--soic-correlation", "--measured-components",
-        "--local-fiducials", "--joint-classifier"};
+        "--local-fiducials", "--joint-classifier", "--chip-bodies",
+        "--area-coverage"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -341,6 +352,8 @@ int main(int argc, char** argv)
     spec.jointClassifier = v.contains("--joint-classifier");
     spec.measuredComponents = v.contains("--measured-components");
     spec.localFiducials = v.contains("--local-fiducials");
+    spec.chipBodies = v.contains("--chip-bodies");
+    spec.areaCoverage = v.contains("--area-coverage");
     // Options that mean something only beside others.
     const struct
     {
@@ -358,6 +371,8 @@ int main(int argc, char** argv)
         {spec.soicCorrelation, spec.components, "--soic-correlation goes with --components"},
         {spec.jointClassifier, spec.components, "--joint-classifier goes with --components"},
         {spec.measuredComponents, spec.components, "--measured-components goes with --components"},
+        {spec.chipBodies, spec.components, "--chip-bodies goes with --components"},
+        {spec.areaCoverage, spec.components, "--area-coverage goes with --components"},
         {spec.localFiducials, spec.components && spec.fiducialMarks,
          "--local-fiducials goes with --components and --fiducial-marks"},
     };

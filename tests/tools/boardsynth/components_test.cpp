@@ -72,6 +72,22 @@ const ComponentType& TypeOf(const SynthBoard& board, const SynthComponent& c)
     return board.componentTypes[c.type];
 }
 
+// Every truth line carries its component's planted shift and reads back.
+void ExpectEveryTruthLineGivesItsShift(const SynthBoard& board)
+{
+    std::string error;
+    std::vector<ComponentTruth> read;
+    ASSERT_TRUE(ParseTruth(TruthText(board), error, &read)) << error;
+    ASSERT_EQ(read.size(), board.components.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+    {
+        const SynthComponent& c = board.components[i];
+        ASSERT_TRUE(read[i].shift) << c.name;
+        const std::array<int, 2> planted{static_cast<int>(c.dx), static_cast<int>(c.dy)};
+        EXPECT_EQ(*read[i].shift, planted) << c.name;
+    }
+}
+
 TEST(ComponentBoard, EveryTypeIsPlantedWithEachOfItsKindsAndItsBitsFollowTheLimits)
 {
     const SynthBoard board = Synthesise(ComponentSpec(29));
@@ -425,19 +441,104 @@ TEST(ComponentBoard, MeasuredTypesFollowTheBoardsOwnAndTheTruthGivesEveryShift)
     for (const ComponentType& type : board.componentTypes)
         if (type.name == "ssyn_soic8e" || type.name == "ssyn_soic8")
             EXPECT_EQ(type.leadWidth / 20 % 2, type.name == "ssyn_soic8e" ? 0 : 1) << type.name;
-    // Every truth line carries its component's planted shift and reads back.
-    std::string error;
-    std::vector<ComponentTruth> read;
-    ASSERT_TRUE(ParseTruth(TruthText(board), error, &read)) << error;
-    ASSERT_EQ(read.size(), board.components.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-    {
-        const SynthComponent& c = board.components[i];
-        ASSERT_TRUE(read[i].shift) << c.name;
-        const std::array<int, 2> planted{static_cast<int>(c.dx), static_cast<int>(c.dy)};
-        EXPECT_EQ(*read[i].shift, planted) << c.name;
-    }
+    ExpectEveryTruthLineGivesItsShift(board);
     EXPECT_EQ(TruthText(plain).find(",0x0,"), std::string::npos);
+}
+
+// Options that add to the board of components: its own components stay
+// where they were, and every truth line carries the planted shift.
+TEST(ComponentBoard, ChipBodiesAndPackageRecordsKeepTheBoardsOwnComponents)
+{
+    const SynthBoard plain = Synthesise(ComponentSpec(29));
+    struct Case
+    {
+        bool BoardSpec::*option;
+        std::set<std::string> added;
+    };
+    const Case cases[] = {{&BoardSpec::chipBodies, {"rsyn_mono", "csyn_mono"}},
+                          {&BoardSpec::areaCoverage, {}}};
+    for (const Case& c : cases)
+    {
+        BoardSpec spec = ComponentSpec(29);
+        spec.*c.option = true;
+        const SynthBoard board = Synthesise(spec);
+        ASSERT_GE(board.components.size(), plain.components.size());
+        for (std::size_t i = 0; i < plain.components.size(); ++i)
+        {
+            const SynthComponent &a = plain.components[i], &b = board.components[i];
+            EXPECT_EQ(a.name, b.name);
+            const std::array<double, 5> before{1.0 * a.x, 1.0 * a.y, a.dx, a.dy, a.degrees};
+            const std::array<double, 5> after{1.0 * b.x, 1.0 * b.y, b.dx, b.dy, b.degrees};
+            EXPECT_EQ(before, after) << a.name;
+        }
+        std::set<std::string> added;
+        for (std::size_t i = plain.components.size(); i < board.components.size(); ++i)
+            added.insert(TypeOf(board, board.components[i]).name);
+        EXPECT_EQ(added, c.added);
+        ExpectEveryTruthLineGivesItsShift(board);
+    }
+    // Package records alone change neither the scene nor the library.
+    BoardSpec packaged = ComponentSpec(29);
+    packaged.areaCoverage = true;
+    const SynthBoard withRecords = Synthesise(packaged);
+    EXPECT_EQ(kyv::sim::SceneText(SceneOf(withRecords)), kyv::sim::SceneText(SceneOf(plain)));
+    EXPECT_EQ(LibraryEntriesText(withRecords), LibraryEntriesText(plain));
+}
+
+// The one-piece chips' records: the monolith bit (and the resistor's ends
+// across) in procs 1, and the terminations as LEADS, which the body
+// location's corner boxes and end rows are sized by.
+TEST(ComponentBoard, ChipBodyRecordsAskForTheBodyLocation)
+{
+    const std::map<std::string, std::string> procs = {{"rsyn_mono", "CAMDATA    18 "},
+                                                      {"csyn_mono", "CAMDATA    16 "}};
+    ASSERT_EQ(ChipBodyComponentTypes().size(), procs.size());
+    for (const ComponentType& type : ChipBodyComponentTypes())
+    {
+        SCOPED_TRACE(type.name);
+        const std::string record = ComponentLibraryRecord(type);
+        EXPECT_NE(record.find(procs.at(type.name)), std::string::npos) << record;
+        // LEADS Y first: the termination's length along the axis, its width.
+        char leads[64];
+        std::snprintf(leads, sizeof leads, "\nLEADS   %5d   %5d ", type.leadLength, type.leadWidth);
+        EXPECT_NE(record.find(leads), std::string::npos) << record;
+        EXPECT_LT(type.leadStart, 0);
+    }
+}
+
+// The pad and lead files: one two-lead record a chip under its name without
+// the panel, the terminations lying on their pads; no other component has
+// one.
+TEST(ComponentBoard, PackageFilesHoldEveryChipsPadsAndTerminations)
+{
+    BoardSpec spec = ComponentSpec(29);
+    spec.areaCoverage = true;
+    const SynthBoard board = Synthesise(spec);
+    const std::string pads = PackageFileText(board, PackageFile::Pads);
+    const std::string leads = PackageFileText(board, PackageFile::Leads);
+    std::size_t chips = 0;
+    for (const SynthComponent& c : board.components)
+    {
+        const ComponentType& type = TypeOf(board, c);
+        const std::string name = c.name.substr(c.name.find(':') + 1) + " " + type.name + " ";
+        const bool chip = type.name[0] == 'c' || type.name[0] == 'r';
+        chips += chip ? 1 : 0;
+        EXPECT_EQ(pads.find("\n" + name) != std::string::npos || pads.starts_with(name), chip)
+            << c.name;
+        EXPECT_EQ(leads.find("\n" + name) != std::string::npos || leads.starts_with(name), chip)
+            << c.name;
+    }
+    ASSERT_GT(chips, 0u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(pads.begin(), pads.end(), '\n')), chips);
+    // The 0805: pads 900 along the axis, 1400 across, 2100 apart; the
+    // terminations 400 by 1250, 1600 apart, so each lies on its pad's inner
+    // part: from 600 to 1000 of a pad from 600 to 1500.
+    EXPECT_NE(pads.find(" csyn_0805 CAP0805 2Lead 900 1400 0 0 0 0 2100 0 0 0 0 0 0 1 1 0 0\n"),
+              std::string::npos)
+        << pads;
+    EXPECT_NE(leads.find(" csyn_0805 CAP0805 2Lead 400 1250 0 0 0 0 1600 0 0 0 0 0 0 1 1 0 0\n"),
+              std::string::npos)
+        << leads;
 }
 
 TEST(ComponentBoard, AQuarterTurnTurnsEveryPartAboutTheCentreExactly)

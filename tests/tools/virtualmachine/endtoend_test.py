@@ -167,6 +167,14 @@ COMPONENT_LETTERS = "cjrstwxz"
 OLDER_ROAD_LOCAL_FIDUCIALS = dataclasses.replace(OLDER_ROAD_MEASURED_COMPONENTS,
                                                  fiducial_marks=True, local_fiducials=True)
 
+# The component board with the chips located by the profiles of their
+# bodies as well (rsyn_mono, csyn_mono); the truth gives every planted shift.
+OLDER_ROAD_CHIP_BODIES = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
+                                           chip_bodies=True, seed=29)
+# The component board whose chips have package records (pad and lead files
+# beside the package description file); the truth gives every planted shift.
+OLDER_ROAD_AREA_COVERAGE = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
+                                             area_coverage=True, seed=29)
 
 class Application(typing.NamedTuple):
     """An application the component board is inspected in (the light map's
@@ -200,6 +208,8 @@ SOIC_APPLICATION = Application(3, "General", "s", {("s", "turned"): None})
 # After reflow judging the SOICs alone, the SOIC-8's joints by the joint
 # classifier.
 JOINT_CLASSIFIER_APPLICATION = Application(9, "Reflow", "s", {})
+# The placement application judging the chips alone (c, r).
+CHIP_APPLICATION = Application(3, "General", "cr", {})
 # Two panels of 6 deposits each in views the 2-D camera covers, no defects.
 VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
                          camera_views=True)
@@ -209,6 +219,11 @@ VIEWS_WITH_MARKS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
 # The defect board whose locations come from three feeders (fdr1-fdr3, in
 # turn), for the pyramid feeder report.
 FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
+
+
+def two_lead_coverage_at(pads, leads, name, dx, dy):
+    """The chip's two-lead coverage with its terminations moved (dx, dy)."""
+    return truths.two_lead_coverage(pads[name], leads[name], dx, dy)
 
 
 def read_views(path):
@@ -3900,12 +3915,90 @@ class EndToEnd(unittest.TestCase):
         self.assertTrue(any(row["kind"] != "clean" for row in measured.values()))
         self.assertEqual([name for name in measured if f"LFF; {name:>6} " not in log], [],
                          "components not offset from their local fiducials")
-        tolerance = 25
+        self.assert_reported_shifts(measured, results, 25,
+                                    "offsets from the local fiducials against the planted shifts")
+
+    def assert_reported_shifts(self, measured, results, tolerance, message):
+        """Each component reports its planted shift along both board axes
+        within the tolerance (microns)."""
         self.assertEqual([(name, row["shift"], (results[name][0].x, results[name][0].y))
                           for name, row in sorted(measured.items())
                           if abs(results[name][0].x - row["shift"][0]) > tolerance
-                          or abs(results[name][0].y - row["shift"][1]) > tolerance], [],
-                         "offsets from the local fiducials against the planted shifts")
+                          or abs(results[name][0].y - row["shift"][1]) > tolerance], [], message)
+
+    def test_older_road_chip_bodies_are_located_by_their_profiles(self):
+        """The component board with one-piece chips located by the profiles
+        of their bodies (a dark resistor whose ends are measured across, a
+        light capacitor): every planted fault on a chip raises its bits (a
+        missing body its presence, a shift its offsets), no clean chip
+        fails, the body location runs on every one-piece chip, and each one
+        clean or shifted reports its planted shift along both board axes
+        within 10 microns (about a row)."""
+        truth, results = self.assert_components_found(OLDER_ROAD_CHIP_BODIES, CHIP_APPLICATION)
+        bodies = {name: row for name, row in truth.items() if row["type"].endswith("_mono")}
+        self.assertEqual(sorted({row["type"] for row in bodies.values()}),
+                         ["csyn_mono", "rsyn_mono"])
+        log = self.general_log()
+        for type_name in ("rsyn_mono", "csyn_mono"):
+            self.assertGreaterEqual(log.count(f"locate_monolith: Type {type_name}."),
+                                    sum(row["type"] == type_name for row in bodies.values()),
+                                    f"the body location of each {type_name}")
+        measured = {name: row for name, row in bodies.items() if row["kind"] != "missing"}
+        self.assertTrue(any(row["kind"] != "clean" for row in measured.values()))
+        self.assert_reported_shifts(measured, results, 10,
+                                    "the bodies' offsets against their planted shifts")
+
+    def test_older_road_area_coverage_of_each_chip(self):
+        """The component board with the package records of its chips: the
+        board load reads the pad and lead files, and after each chip's
+        inspection the area coverage of its terminations on its pads is
+        logged: at the offsets it logs, the share the records' two-lead
+        geometry gives, at offsets within 10 microns of the planted shift on
+        both board axes; and within what the planted shift gives, give or
+        take 10 microns a board axis: about all of it on a clean chip, some
+        three quarters on a chip shifted 400 across its own axis (along
+        board X), nothing on one shifted 400 along it (board Y). The chips'
+        planted faults still raise their bits."""
+        truth, _ = self.assert_components_found(OLDER_ROAD_AREA_COVERAGE, CHIP_APPLICATION)
+        cad = os.path.join(machine.installation(), "cad")
+        pads = truths.read_two_lead_records(os.path.join(cad, f"{BOARD}.pad"))
+        leads = truths.read_two_lead_records(os.path.join(cad, f"{BOARD}.lead"))
+        chips = {name.split(":", 1)[1]: row for name, row in truth.items()
+                 if row["type"][0] in "cr"}
+        self.assertEqual(sorted(pads), sorted(chips))
+        self.assertEqual(sorted(leads), sorted(chips))
+        logged = {}
+        for match in re.finditer(r"name, x_offset, y_offset, skew, area : = (\S+) "
+                                 r"(-?\d+) (-?\d+) (-?\d+) (-?\d+)", self.general_log()):
+            logged[match.group(1)] = tuple(int(v) for v in match.groups()[1:])
+        self.assertEqual(sorted(name for name in chips if name not in logged), [],
+                         "chips without their area coverage")
+        # The geometry at the logged offsets (no turn: the unturned chips).
+        self.assertEqual([(name, logged[name]) for name in chips if logged[name][2] == 0
+                          and logged[name][3] != two_lead_coverage_at(pads, leads, name,
+                                                                      *logged[name][:2])],
+                         [], "coverage against the records' geometry")
+        tolerance = 10
+        judged = {name: row for name, row in chips.items()
+                  if row["kind"] in ("clean", "shift_along", "shift_across")}
+        self.assertLessEqual({"shift_along", "shift_across"}, {r["kind"] for r in judged.values()})
+        # The offsets the coverage is taken at are the chip's planted shift
+        # on board axes.
+        self.assertEqual([(name, row["shift"], logged[name][:2])
+                          for name, row in sorted(judged.items())
+                          if abs(logged[name][0] - row["shift"][0]) > tolerance
+                          or abs(logged[name][1] - row["shift"][1]) > tolerance], [],
+                         "the coverage's offsets against the planted shifts")
+        wrong = []
+        for name, row in sorted(judged.items()):
+            dx, dy = row["shift"]
+            reach = [two_lead_coverage_at(pads, leads, name, dx + a, dy + b)
+                     for a in range(-tolerance, tolerance + 1)
+                     for b in range(-tolerance, tolerance + 1)]
+            if not min(reach) <= logged[name][3] <= max(reach):
+                wrong.append((name, row["kind"], row["shift"], logged[name], min(reach),
+                              max(reach)))
+        self.assertEqual(wrong, [], "coverage against the planted shifts")
 
     # ---- Board programs by name, rotated copies, panels, verdicts, packages
     # and the CAD's deposits over the bus ----

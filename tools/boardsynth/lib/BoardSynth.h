@@ -244,6 +244,14 @@ struct BoardSpec
     // With components: the measured types as well (MeasuredComponentTypes),
     // every component's truth line with its planted shift.
     bool measuredComponents = false;
+    // With components: the chip bodies as well (ChipBodyComponentTypes),
+    // every component's truth line with its planted shift.
+    bool chipBodies = false;
+    // With components: the package library's files of the board's chips
+    // (cad/quosten.txt, cad/<board>.pad and .lead: a two-lead record of pads
+    // and terminations a chip), every component's truth line with its
+    // planted shift.
+    bool areaCoverage = false;
     // With components and fiducialMarks: every component alone at the
     // middle of its camera cell, inside a rectangle of four local fiducial
     // marks centred on it (kLocalFiducialSpaceX by kLocalFiducialSpaceY),
@@ -469,6 +477,16 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board);
 // template of the painted marks (sizes in microns that the engine turns back
 // into the marks' snap pixels).
 std::string FiducialTypesText(const SynthBoard& board);
+// cad/<board>.pad and cad/<board>.lead with spec.areaCoverage: a two-lead
+// record of each chip component (its name after the panel's ':'), its pads'
+// or its terminations' sizes along and across the chip's axis and the
+// distance of their centres.
+enum class PackageFile
+{
+    Pads,
+    Leads,
+};
+std::string PackageFileText(const SynthBoard& board, PackageFile file);
 // data/general_type_smo_nor_pas.csv for the scene's shift: per pad type at
 // orientation 0, two points at the ends of the camera's columns with the
 // X offset correction of the shift.

@@ -346,6 +346,43 @@ const std::vector<ComponentType>& MeasuredComponentTypes()
     return types;
 }
 
+const std::vector<ComponentType>& ChipBodyComponentTypes()
+{
+    static const std::vector<ComponentType> types = []
+    {
+        // The 0805 chip's geometry and limits, its body located by its
+        // profiles (procs 1 = 0x10, the monolith bit) in a box of its own:
+        // the box holds the body shifted 400 either way with the search
+        // windows' room. The record carries the terminations as LEADS (the
+        // corner boxes and the end rows are a termination long) and the
+        // pads. The end offsets are across the chip (X), the offset across
+        // is along it (Y), as for the 0805. A turned body is not planted:
+        // its skew is read in pixels, and on the camera's oblong pixels
+        // (20 x 9.24 microns) the ends' spread reads under half the turn.
+        ComponentType chip = ComponentTypes().front();
+        chip.leadsInRecord = true;
+        chip.filter = {};
+        chip.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross};
+        // The resistor: a dark coated body between bright terminations; its
+        // ends measured across (procs 1 bit 0x02), its presence the two
+        // termination corner boxes against the middle box's mean and sigma:
+        // some 140 on a part, under 20 on bare dim pads.
+        ComponentType resistor = Named(chip, "rsyn_mono", "RESMONO");
+        resistor.bodyGrey = 90;
+        resistor.procs = {0x10 | 0x02, 0, 0, 0};
+        resistor.presenceLimit = 60;
+        // The capacitor: a light ceramic body; its presence the darkest point
+        // of the profile along the middle two thirds of the body: some 200
+        // on a part, the bare board's 60 without one.
+        ComponentType capacitor = Named(chip, "csyn_mono", "CAPMONO");
+        capacitor.bodyGrey = 200;
+        capacitor.procs = {0x10, 0, 0, 0};
+        capacitor.presenceLimit = 130;
+        return std::vector<ComponentType>{resistor, capacitor};
+    }();
+    return types;
+}
+
 bool EndsAlongBoardX(const ComponentType& type, const SynthComponent& c)
 {
     return type.endsAlongX != (c.quarterTurns % 2 != 0);

@@ -164,6 +164,13 @@ const std::vector<ComponentType>& ComponentTypes();
 // SOT-23 turned by 90 and 270 degrees, shifted along board X (tsyn_sot23q).
 const std::vector<ComponentType>& MeasuredComponentTypes();
 
+// The types a board of chip bodies adds (spec.chipBodies): one-piece 0805
+// chips located by the profiles of their bodies (procs 1 bit 0x10), a
+// resistor (rsyn_mono: dark body, its ends measured across, presence the
+// bright terminations against the body) and a capacitor (csyn_mono: light
+// body, presence its darkest point along the body).
+const std::vector<ComponentType>& ChipBodyComponentTypes();
+
 struct SynthComponent
 {
     std::string name; // "<panel>:<letter><n>"

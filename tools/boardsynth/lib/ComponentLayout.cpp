@@ -79,6 +79,9 @@ void PlaceComponents(SynthBoard& board)
     if (board.spec.measuredComponents)
         for (const ComponentType& type : MeasuredComponentTypes())
             board.componentTypes.push_back(type);
+    if (board.spec.chipBodies)
+        for (const ComponentType& type : ChipBodyComponentTypes())
+            board.componentTypes.push_back(type);
     for (ComponentType& type : board.componentTypes)
     {
         type.correlationSearch = board.spec.soicCorrelation && type.name.starts_with('s');
@@ -138,7 +141,7 @@ void PlaceComponents(SynthBoard& board)
         Plant(c, type, random);
         board.components.push_back(c);
         ComponentTruth truth{c.name, type.name, c.kind, ComponentBits(type, c)};
-        if (board.spec.measuredComponents)
+        if (board.spec.measuredComponents || board.spec.chipBodies || board.spec.areaCoverage)
             truth.shift = std::array<int, 2>{static_cast<int>(c.dx), static_cast<int>(c.dy)};
         board.componentTruth.push_back(truth);
         if (wide || ++slot == 2)

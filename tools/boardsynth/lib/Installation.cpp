@@ -310,6 +310,12 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
     if (board.spec.fiducialMarks &&
         !Write(cad / (name + ".fid"), FiducialTypesText(board), written, error))
         return false;
+    if (board.spec.areaCoverage &&
+        (!Write(cad / "quosten.txt", "", written, error) ||
+         !Write(cad / (name + ".pad"), PackageFileText(board, PackageFile::Pads), written, error) ||
+         !Write(cad / (name + ".lead"), PackageFileText(board, PackageFile::Leads), written,
+                error)))
+        return false;
     if (board.spec.pasLayoutCopies > 0 &&
         !Write(cad / (name + ".past"), PasLayoutText(board), written, error))
         return false;

@@ -66,6 +66,10 @@ struct CurrentComponent
     int attemptCount = 0;
 };
 
+// The lead-to-pad coverage switch before any board load: the board's
+// package files not yet looked for (bit 0 clear: no coverage runs).
+inline constexpr int kLeadPadFilesNotLookedFor = 4;
+
 struct DispatchState
 {
     int correctX = 0, correctY = 0; // hundredths of a pixel
@@ -85,9 +89,12 @@ struct DispatchState
     double skewPrecision = 10;
     int orientationMeasureFlag = 0;
     int canShiftPolarity = 0;
-    // Bit 0: the area coverage check runs after the algorithm (set by the
-    // coverage data's loader through the COM table).
-    int leadToPadCoverageFlag = 0;
+    // Bit 0: the area coverage check runs after the algorithm, bit 1: its
+    // outlines are drawn (set by the coverage data's loader at each board
+    // load, reachable through the COM table). It starts neither off (0: no
+    // board load would look for the package files again) nor on: the first
+    // board load looks for them.
+    int leadToPadCoverageFlag = kLeadPadFilesNotLookedFor;
     int doOcr = 0;
 };
 

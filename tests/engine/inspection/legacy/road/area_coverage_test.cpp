@@ -83,6 +83,19 @@ TEST_F(AreaCoverage, WithoutTheDescriptionFileNoFileIsReadAndTheSwitchGoesOff)
     EXPECT_FALSE(Known("nd1"));
 }
 
+// The switch as the engine starts it (the fixture's fresh scan context):
+// no coverage runs before a board is loaded, and the first board load looks
+// for the package description file and loads the board's files.
+TEST_F(AreaCoverage, TheEnginesFirstBoardLoadLooksForThePackageFiles)
+{
+    WriteBoard("first", "fb1");
+    Write("cad/quosten.txt", "");
+    EXPECT_EQ(Switch() & 1, 0);
+    EXPECT_EQ(load_lead_pad_files("first.vew"), 1);
+    EXPECT_EQ(Switch(), 3);
+    EXPECT_TRUE(Known("fb1"));
+}
+
 TEST_F(AreaCoverage, TheBoardsFilesLoadWithTheCallersNameLeftWhole)
 {
     WriteBoard("withdesc", "wd1");
