@@ -286,6 +286,108 @@ TEST(ChipContactShapeScore, OnePointPassesTwoFail)
     }
 }
 
+// Each check of the contact shape at its limit and one step past it. The
+// far end P moves the length (the edge beyond the far end follows it, so the
+// far distance stays); the limits are B 20, contacts 5, end 3, grey 100.
+TEST(ChipContactShapeScore, EachCheckPassesAtItsLimitAndFailsOneStepPast)
+{
+    struct Case
+    {
+        const char* what;
+        ChipContactLimits limits;
+        void (*change)(ChipContactMeasures&);
+        int score;
+    };
+    const ChipContactLimits usual{20, 5, 3, 100};
+    const ChipContactLimits anyEnd{20, 5, 0, 100};
+    const std::vector<Case> cases{
+        {"length B - 4", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.p = 900;
+             m.beyondFar = 1400;
+         },
+         100},
+        {"length B - 5", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.p = 1000;
+             m.beyondFar = 1500;
+         },
+         0},
+        {"length B + 8", anyEnd,
+         [](ChipContactMeasures& m)
+         {
+             m.p = -300;
+             m.beyondFar = 200;
+         },
+         100},
+        {"length B + 9", anyEnd,
+         [](ChipContactMeasures& m)
+         {
+             m.p = -400;
+             m.beyondFar = 100;
+         },
+         0},
+        {"contacts at the least grey", usual,
+         [](ChipContactMeasures& m) { m.means[0] = m.means[2] = 100; }, 100},
+        {"contacts one grey darker", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[0] = 99;
+             m.means[2] = 100;
+         },
+         0},
+        {"far end distance 5 at 5", {20, 5, 5, 100}, [](ChipContactMeasures&) {}, 100},
+        {"far end distance 5 below 6", {20, 5, 6, 100}, [](ChipContactMeasures&) {}, 0},
+        {"near end distance 3", usual, [](ChipContactMeasures& m) { m.centreAlong = 37; }, 100},
+        {"near end distance 2", usual, [](ChipContactMeasures& m) { m.centreAlong = 38; }, 0},
+        {"beyond the far end by 4", usual, [](ChipContactMeasures& m) { m.beyondFar = 100; }, 100},
+        {"beyond the far end by 5", usual, [](ChipContactMeasures& m) { m.beyondFar = 0; }, 0},
+        {"beyond the near end by 4", usual, [](ChipContactMeasures& m) { m.beyondNear = 400; },
+         100},
+        {"beyond the near end by 5", usual, [](ChipContactMeasures& m) { m.beyondNear = 500; }, 0},
+        {"contrast 99 and a bright pad", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[1] = 179;
+             m.padsMeasured = true;
+             m.padCounts[0] = {10, 50};
+         },
+         100},
+        {"contrast 100 and a bright pad", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[1] = 180;
+             m.padsMeasured = true;
+             m.padCounts[0] = {10, 50};
+         },
+         0},
+        {"contrast 100 and a pad as bright as dark", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[1] = 180;
+             m.padsMeasured = true;
+             m.padCounts[1] = {50, 50};
+         },
+         100},
+        {"contrast 100 and a pad one brighter than dark", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[1] = 180;
+             m.padsMeasured = true;
+             m.padCounts[1] = {50, 51};
+         },
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        ChipContactMeasures m = GoodContacts();
+        c.change(m);
+        EXPECT_EQ(chip_contact_shape_score(m, c.limits), c.score) << c.what;
+    }
+}
+
 TEST(ChipMeasures, EdgePositionOfAStepAndOfTheFirstSample)
 {
     const std::vector<int> step{10, 10, 10, 10, 90, 90, 90, 90};
