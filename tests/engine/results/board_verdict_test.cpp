@@ -15,6 +15,7 @@
 #include "engine/results/legacy/verdict/BoardVerdict.h"
 #include "engine/results/links/MesLink.h"
 #include "support/TempDrives.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,11 +109,12 @@ TEST_F(BoardVerdict, ACategoryIsBadOnceACounterPassesItsLimit)
         {"a 9 9 9\nt C 9 9 9\nt M 9 9 1\n", {{"M1", 0x4}, {"M2", 0x4}}, 1},
         {"a 9 9 9\nt C 0 9 9\nt M 9 9 1\n", {{"C1", 0x1}}, 1},
     };
+    const kyv::testing::WorkingFolder installation(drives_.DriveC() / "zqx");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << c.table << c.records.size());
         reset_older_config();
-        kyv::testing::TempDrives::WriteFile(drives_.DriveC() / "zqx/data/fail_table.txt", c.table);
+        kyv::testing::TempDrives::WriteFile("data/fail_table.txt", c.table);
         ASSERT_EQ(parse_config_line("ac 1"), 'a');
         ASSERT_EQ(older_config().failTableEnabled, 1);
         TheResultsStore()->Clear();
