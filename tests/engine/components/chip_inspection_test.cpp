@@ -176,6 +176,50 @@ TEST_F(ChipInspection, ScoreJustBelowTheLimitIsDecidedByTheAreaCoverage)
     EXPECT_EQ(r[kResultPresence], 0) << "a chip darker than 200 covers nothing";
 }
 
+// A score equal to the presence limit keeps the chip's offsets; the
+// coverage band lies strictly between limit - band and the limit. Below the
+// limit the score is the better of two windows: every limit here is above
+// the first window's score.
+TEST_F(ChipInspection, TheLimitAndTheCoverageBandDecideAtTheirEdges)
+{
+    Fill(red_, width_, [](int, int) { return 40; });
+    PaintChip(103.3, 100, 0, 0, kLength, kWidth, 230);
+    LoadGeometry(0, 0);
+    const auto box = Box(100, 100, 0);
+    const int first = MeasuredScore(box);
+    CurTypeGeometry& g = scan_context().road.dispatch.geometry;
+    const auto inspect = [&](int limit, int band)
+    {
+        g.presenceLimit = limit;
+        g.camdata[2] = band;
+        g.bodyFlags = 2;
+        AlgResults r{};
+        Inspect(box, 0, "c0805", r);
+        return r;
+    };
+    const int w = inspect(first + 1, 0)[kResultPresence];
+    ASSERT_GT(w, first + 1);
+    const struct
+    {
+        int limit, band;
+        int presence;
+        bool offsets;
+    } cases[] = {
+        {w, 0, w, true},           // at the limit
+        {w, 10, w, true},          // at the band's upper end: not in it
+        {w + 1, 0, w, false},      // below the limit
+        {w + 9, 10, w + 9, false}, // in the band: the coverage decides
+        {w + 10, 10, w, false},    // at the band's lower end: not in it
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "limit w + " << c.limit - w << ", band " << c.band);
+        const AlgResults r = inspect(c.limit, c.band);
+        EXPECT_EQ(r[kResultPresence], c.presence);
+        EXPECT_EQ(r[kResultEndOffset1] != 0, c.offsets);
+    }
+}
+
 TEST_F(ChipInspection, ResistorOnItsSideIsFoundByTheBillboardCheck)
 {
     for (const bool onItsSide : {true, false})
@@ -195,6 +239,12 @@ TEST_F(ChipInspection, ResistorOnItsSideIsFoundByTheBillboardCheck)
         EXPECT_EQ(r[kResultPresence], onItsSide ? w + 21 : w);
         Inspect(box, 0, "c0805", r);
         EXPECT_EQ(r[kResultPresence], w) << "capacitors are not checked";
+        // A presence within ten of the limit is not checked.
+        g.presenceLimit = w + 10;
+        AlgResults near{};
+        Inspect(box, 0, "r0805", near);
+        EXPECT_EQ(near[15], 0);
+        EXPECT_EQ(near[kResultPresence], w);
     }
 }
 

@@ -418,6 +418,28 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
     EXPECT_EQ(Inspect(0)[kResultPresence], 100);
 }
 
+// A presence equal to the limit stands; one below it is retried on the
+// display, where the bright leads are trusted with 100.
+TEST_F(TransistorInspectionTest, APresenceAtTheLimitIsNotRetried)
+{
+    PaintedTransistorShape s;
+    s.dx = 1;
+    set_current_application(kApplicationPost);
+    TransistorType t = Type(s);
+    const auto presenceWith = [&](int limit)
+    {
+        Paint(s);
+        t.presenceLimit = limit;
+        SetGeometry(t, {0, 0, 0, 2});
+        return Inspect(0)[kResultPresence];
+    };
+    const int presence = presenceWith(0);
+    ASSERT_GT(presence, 0);
+    ASSERT_NE(presence, 100);
+    EXPECT_EQ(presenceWith(presence), presence);
+    EXPECT_EQ(presenceWith(presence + 1), 100);
+}
+
 TEST_F(TransistorInspectionTest, AnyBridgedBoxFailsTheComponent)
 {
     // Pads as narrow as the leads, so the boxes beside lead 3 lie on the

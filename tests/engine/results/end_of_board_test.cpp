@@ -282,15 +282,18 @@ TEST_F(EndOfBoard, DrawResultsWritesTheLogAndTicketBeforeTheReportAndRunsTheTick
 
 TEST_F(EndOfBoard, ABoardOverTheBadShareLimitIsNotSavedAndTakesNoReportNumber)
 {
+    // A limit L over 101 stops saving above L - 100 % bad rows; 101 and
+    // below never stop it.
     const struct
     {
+        int limit;
         int bad;
         bool saved;
-    } cases[] = {{3, false}, {2, true}};
-    older_config().resultOutputNor = {0, 150}; // more than 50 % bad rows: not saved
+    } cases[] = {{150, 3, false}, {102, 4, false}, {150, 2, true}, {101, 4, true}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.bad);
+        SCOPED_TRACE(::testing::Message() << c.bad << " bad, limit " << c.limit);
+        older_config().resultOutputNor = {0, c.limit};
         TheResultsStore()->Clear();
         init_results_store(*TheResultsStore(), 16);
         for (int i = 0; i < 4; ++i)
