@@ -43,6 +43,15 @@ protected:
         Inspect(box, 0, "c0805", r);
         return r[kResultPresence];
     }
+    // A bright chip at 0 degrees centred at (cx, 100), its type without a
+    // presence limit; its score in the box centred at (100, 100).
+    int BrightChipScore(double cx)
+    {
+        Fill(red_, width_, [](int, int) { return 40; });
+        PaintChip(cx, 100, 0, 0, kLength, kWidth, 230);
+        LoadGeometry(0, 0);
+        return MeasuredScore(Box(100, 100, 0));
+    }
 };
 
 struct Placement
@@ -152,11 +161,8 @@ TEST_F(ChipInspection, BodyLongerThanTheSearchIsHeldBelowIt)
 
 TEST_F(ChipInspection, ScoreJustBelowTheLimitIsDecidedByTheAreaCoverage)
 {
-    Fill(red_, width_, [](int, int) { return 40; });
-    PaintChip(100, 100, 0, 0, kLength, kWidth, 230);
-    LoadGeometry(0, 0);
     const auto box = Box(100, 100, 0);
-    const int w = MeasuredScore(box);
+    const int w = BrightChipScore(100);
     CurTypeGeometry& g = scan_context().road.dispatch.geometry;
     g.presenceLimit = w + 1;
     g.camdata[2] = 10;
@@ -182,11 +188,8 @@ TEST_F(ChipInspection, ScoreJustBelowTheLimitIsDecidedByTheAreaCoverage)
 // the first window's score.
 TEST_F(ChipInspection, TheLimitAndTheCoverageBandDecideAtTheirEdges)
 {
-    Fill(red_, width_, [](int, int) { return 40; });
-    PaintChip(103.3, 100, 0, 0, kLength, kWidth, 230);
-    LoadGeometry(0, 0);
     const auto box = Box(100, 100, 0);
-    const int first = MeasuredScore(box);
+    const int first = BrightChipScore(103.3);
     CurTypeGeometry& g = scan_context().road.dispatch.geometry;
     const auto inspect = [&](int limit, int band)
     {
