@@ -106,7 +106,7 @@ TEST_F(ChipJointsPost, FillsBelowTheLimitAreFailedJointsAndAMissingChip)
         {"b0805", f59, f80, 1, 77}, {"b0805", f80, f59, 1, 77}, {"r0805", f39, f39, 2, 0},
         {"c0805", f39, f39, 2, 0},  {"b0805", f39, f39, 2, 77}, {"r0805", f80, f80, 0, 77},
         {"r0805", f39, f80, 1, 77}, {"r0805", f59, f39, 2, 77}, {"r0805", f60, f60, 0, 77},
-        {"r0805", f40, f40, 2, 77},
+        {"r0805", f40, f39, 2, 77}, {"r0805", f39, f40, 2, 77},
     };
     for (const Case& c : cases)
     {
