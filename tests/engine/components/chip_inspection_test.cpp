@@ -265,6 +265,19 @@ TEST_F(ChipInspection, FlipCheckFlagsBrightResistorsButNeverCapacitors)
     AlgResults c{};
     Inspect(Box(100, 100, 0), 0, "c0805", c);
     EXPECT_EQ(c[20], 0);
+
+    // The type's own threshold (NUM_PINS west, 101 to 254): a score equal
+    // to it is no flip, one above it is; 255 is no threshold, so 225 holds.
+    const int score = last_colour_measures().lightness - 2 * last_colour_measures().sigmaRed;
+    ASSERT_LE(score, 254);
+    for (const auto& [threshold, flipped] :
+         {std::pair{score, 0}, std::pair{score - 1, 1}, std::pair{254, 0}, std::pair{255, 1}})
+    {
+        scan_context().road.dispatch.geometry.numPins[3] = threshold;
+        AlgResults f{};
+        Inspect(Box(100, 100, 0), 0, "r0805", f);
+        EXPECT_EQ(f[20], flipped) << threshold;
+    }
 }
 
 TEST_F(ChipInspection, ContactBranchScoresThePaintedContacts)
