@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <sstream>
@@ -208,6 +209,23 @@ TEST_F(EndOfBoard, ReportFilesAndLogLinesMatchTheirGoldenFiles)
         << "panel entries are the names' leading numbers + 1; unmeasured failures add none";
 
     EXPECT_EQ(save_offset_report("rep/zqx002.rep", "w", 2), 2) << "only the first two";
+}
+
+TEST_F(EndOfBoard, TheLogsListAtMostTheMaximumNumberOfErrorLines)
+{
+    AddBoard();
+    std::string all, allTicket;
+    WriteLogFiles(&all, &allTicket);
+    const auto lines = std::count(all.begin(), all.end(), '\n');
+    ASSERT_GT(lines, 1);
+    for (const auto most : {lines, lines - 1})
+    {
+        older_config().zFifth = static_cast<int>(most);
+        std::string errorsLog, ticket;
+        WriteLogFiles(&errorsLog, &ticket);
+        EXPECT_EQ(std::count(errorsLog.begin(), errorsLog.end(), '\n'), most);
+        EXPECT_EQ(std::count(ticket.begin(), ticket.end(), '\n'), most);
+    }
 }
 
 TEST_F(EndOfBoard, AReportIsReadBackFieldForField)
