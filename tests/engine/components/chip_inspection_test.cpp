@@ -43,6 +43,15 @@ protected:
         Inspect(box, 0, "c0805", r);
         return r[kResultPresence];
     }
+    // A bright chip at 0 degrees centred at (cx, 100), its type without a
+    // presence limit; its score in the box centred at (100, 100).
+    int BrightChipScore(double cx)
+    {
+        Fill(red_, width_, [](int, int) { return 40; });
+        PaintChip(cx, 100, 0, 0, kLength, kWidth, 230);
+        LoadGeometry(0, 0);
+        return MeasuredScore(Box(100, 100, 0));
+    }
 };
 
 struct Placement
@@ -152,11 +161,8 @@ TEST_F(ChipInspection, BodyLongerThanTheSearchIsHeldBelowIt)
 
 TEST_F(ChipInspection, ScoreJustBelowTheLimitIsDecidedByTheAreaCoverage)
 {
-    Fill(red_, width_, [](int, int) { return 40; });
-    PaintChip(100, 100, 0, 0, kLength, kWidth, 230);
-    LoadGeometry(0, 0);
     const auto box = Box(100, 100, 0);
-    const int w = MeasuredScore(box);
+    const int w = BrightChipScore(100);
     CurTypeGeometry& g = scan_context().road.dispatch.geometry;
     g.presenceLimit = w + 1;
     g.camdata[2] = 10;
@@ -174,6 +180,47 @@ TEST_F(ChipInspection, ScoreJustBelowTheLimitIsDecidedByTheAreaCoverage)
     g.presenceLimit = MeasuredScore(box) + 1;
     Inspect(box, 0, "c0805", r);
     EXPECT_EQ(r[kResultPresence], 0) << "a chip darker than 200 covers nothing";
+}
+
+// A score equal to the presence limit keeps the chip's offsets; the
+// coverage band lies strictly between limit - band and the limit. Below the
+// limit the score is the better of two windows: every limit here is above
+// the first window's score.
+TEST_F(ChipInspection, TheLimitAndTheCoverageBandDecideAtTheirEdges)
+{
+    const auto box = Box(100, 100, 0);
+    const int first = BrightChipScore(103.3);
+    CurTypeGeometry& g = scan_context().road.dispatch.geometry;
+    const auto inspect = [&](int limit, int band)
+    {
+        g.presenceLimit = limit;
+        g.camdata[2] = band;
+        g.bodyFlags = 2;
+        AlgResults r{};
+        Inspect(box, 0, "c0805", r);
+        return r;
+    };
+    const int w = inspect(first + 1, 0)[kResultPresence];
+    ASSERT_GT(w, first + 1);
+    const struct
+    {
+        int limit, band;
+        int presence;
+        bool offsets;
+    } cases[] = {
+        {w, 0, w, true},           // at the limit
+        {w, 10, w, true},          // at the band's upper end: not in it
+        {w + 1, 0, w, false},      // below the limit
+        {w + 9, 10, w + 9, false}, // in the band: the coverage decides
+        {w + 10, 10, w, false},    // at the band's lower end: not in it
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "limit w + " << c.limit - w << ", band " << c.band);
+        const AlgResults r = inspect(c.limit, c.band);
+        EXPECT_EQ(r[kResultPresence], c.presence);
+        EXPECT_EQ(r[kResultEndOffset1] != 0, c.offsets);
+    }
 }
 
 TEST_F(ChipInspection, ResistorOnItsSideIsFoundByTheBillboardCheck)
@@ -195,6 +242,12 @@ TEST_F(ChipInspection, ResistorOnItsSideIsFoundByTheBillboardCheck)
         EXPECT_EQ(r[kResultPresence], onItsSide ? w + 21 : w);
         Inspect(box, 0, "c0805", r);
         EXPECT_EQ(r[kResultPresence], w) << "capacitors are not checked";
+        // A presence within ten of the limit is not checked.
+        g.presenceLimit = w + 10;
+        AlgResults near{};
+        Inspect(box, 0, "r0805", near);
+        EXPECT_EQ(near[15], 0);
+        EXPECT_EQ(near[kResultPresence], w);
     }
 }
 
@@ -212,6 +265,19 @@ TEST_F(ChipInspection, FlipCheckFlagsBrightResistorsButNeverCapacitors)
     AlgResults c{};
     Inspect(Box(100, 100, 0), 0, "c0805", c);
     EXPECT_EQ(c[20], 0);
+
+    // The type's own threshold (NUM_PINS west, 101 to 254): a score equal
+    // to it is no flip, one above it is; 255 is no threshold, so 225 holds.
+    const int score = last_colour_measures().lightness - 2 * last_colour_measures().sigmaRed;
+    ASSERT_LE(score, 254);
+    for (const auto& [threshold, flipped] :
+         {std::pair{score, 0}, std::pair{score - 1, 1}, std::pair{254, 0}, std::pair{255, 1}})
+    {
+        scan_context().road.dispatch.geometry.numPins[3] = threshold;
+        AlgResults f{};
+        Inspect(Box(100, 100, 0), 0, "r0805", f);
+        EXPECT_EQ(f[20], flipped) << threshold;
+    }
 }
 
 TEST_F(ChipInspection, ContactBranchScoresThePaintedContacts)
@@ -283,6 +349,108 @@ TEST(ChipContactShapeScore, OnePointPassesTwoFail)
         ChipContactMeasures m = GoodContacts();
         c.change(m);
         EXPECT_EQ(chip_contact_shape_score(m, limits), c.score) << c.what;
+    }
+}
+
+// Each check of the contact shape at its limit and one step past it. The
+// far end P moves the length (the edge beyond the far end follows it, so the
+// far distance stays); the limits are B 20, contacts 5, end 3, grey 100.
+TEST(ChipContactShapeScore, EachCheckPassesAtItsLimitAndFailsOneStepPast)
+{
+    struct Case
+    {
+        const char* what;
+        ChipContactLimits limits;
+        void (*change)(ChipContactMeasures&);
+        int score;
+    };
+    const ChipContactLimits usual{20, 5, 3, 100};
+    const ChipContactLimits anyEnd{20, 5, 0, 100};
+    const std::vector<Case> cases{
+        {"length B - 4", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.p = 900;
+             m.beyondFar = 1400;
+         },
+         100},
+        {"length B - 5", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.p = 1000;
+             m.beyondFar = 1500;
+         },
+         0},
+        {"length B + 8", anyEnd,
+         [](ChipContactMeasures& m)
+         {
+             m.p = -300;
+             m.beyondFar = 200;
+         },
+         100},
+        {"length B + 9", anyEnd,
+         [](ChipContactMeasures& m)
+         {
+             m.p = -400;
+             m.beyondFar = 100;
+         },
+         0},
+        {"contacts at the least grey", usual,
+         [](ChipContactMeasures& m) { m.means[0] = m.means[2] = 100; }, 100},
+        {"contacts one grey darker", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[0] = 99;
+             m.means[2] = 100;
+         },
+         0},
+        {"far end distance 5 at 5", {20, 5, 5, 100}, [](ChipContactMeasures&) {}, 100},
+        {"far end distance 5 below 6", {20, 5, 6, 100}, [](ChipContactMeasures&) {}, 0},
+        {"near end distance 3", usual, [](ChipContactMeasures& m) { m.centreAlong = 37; }, 100},
+        {"near end distance 2", usual, [](ChipContactMeasures& m) { m.centreAlong = 38; }, 0},
+        {"beyond the far end by 4", usual, [](ChipContactMeasures& m) { m.beyondFar = 100; }, 100},
+        {"beyond the far end by 5", usual, [](ChipContactMeasures& m) { m.beyondFar = 0; }, 0},
+        {"beyond the near end by 4", usual, [](ChipContactMeasures& m) { m.beyondNear = 400; },
+         100},
+        {"beyond the near end by 5", usual, [](ChipContactMeasures& m) { m.beyondNear = 500; }, 0},
+        {"contrast 99 and a bright pad", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[1] = 179;
+             m.padsMeasured = true;
+             m.padCounts[0] = {10, 50};
+         },
+         100},
+        {"contrast 100 and a bright pad", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[1] = 180;
+             m.padsMeasured = true;
+             m.padCounts[0] = {10, 50};
+         },
+         0},
+        {"contrast 100 and a pad as bright as dark", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[1] = 180;
+             m.padsMeasured = true;
+             m.padCounts[1] = {50, 50};
+         },
+         100},
+        {"contrast 100 and a pad one brighter than dark", usual,
+         [](ChipContactMeasures& m)
+         {
+             m.means[1] = 180;
+             m.padsMeasured = true;
+             m.padCounts[1] = {50, 51};
+         },
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        ChipContactMeasures m = GoodContacts();
+        c.change(m);
+        EXPECT_EQ(chip_contact_shape_score(m, c.limits), c.score) << c.what;
     }
 }
 

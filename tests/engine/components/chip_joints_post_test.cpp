@@ -93,8 +93,9 @@ TEST_F(ChipJointsPost, FillsBelowTheLimitAreFailedJointsAndAMissingChip)
     {
         int length, rows;
     };
-    // 238, 320 and 156 of 400 pixels: fills 59, 80 and 39.
-    const Fill f59{14, 17}, f80{16, 20}, f39{12, 13};
+    // 238, 320 and 156 of 400 pixels: fills 59, 80 and 39; 240 and 160 are
+    // the limit of 60 and two thirds of it.
+    const Fill f59{14, 17}, f80{16, 20}, f39{12, 13}, f60{15, 16}, f40{10, 16};
     struct Case
     {
         const char* type;
@@ -104,7 +105,8 @@ TEST_F(ChipJointsPost, FillsBelowTheLimitAreFailedJointsAndAMissingChip)
     const Case cases[] = {
         {"b0805", f59, f80, 1, 77}, {"b0805", f80, f59, 1, 77}, {"r0805", f39, f39, 2, 0},
         {"c0805", f39, f39, 2, 0},  {"b0805", f39, f39, 2, 77}, {"r0805", f80, f80, 0, 77},
-        {"r0805", f39, f80, 1, 77}, {"r0805", f59, f39, 2, 77},
+        {"r0805", f39, f80, 1, 77}, {"r0805", f59, f39, 2, 77}, {"r0805", f60, f60, 0, 77},
+        {"r0805", f40, f39, 2, 77}, {"r0805", f39, f40, 2, 77},
     };
     for (const Case& c : cases)
     {

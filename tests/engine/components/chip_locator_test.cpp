@@ -179,6 +179,7 @@ TEST_F(ChipLocator, PadFillsAreMeasuredWhenTheTypeAsks)
         EXPECT_EQ(locator.Fill2(), asked != 0 ? 100 : 0);
         EXPECT_EQ(locator.ShowJointFill(101), true);
         EXPECT_EQ(locator.ShowJointFill(1), asked == 0);
+        EXPECT_FALSE(locator.ShowJointFill(locator.Fill1())) << "a fill at its limit passes";
     }
 }
 

@@ -121,16 +121,18 @@ TEST_F(ChipReflowTest, BodyEdgesRaiseALowPresenceAboveTheLimitAndClearTheJoints)
     set_current_application(kPostReflow);
     struct Case
     {
-        int north;
+        int north, limit;
         int presence, joints, result;
     };
-    for (const Case c : {Case{1, 61, 0, 0}, Case{255, 40, 7, 1}, Case{0, 40, 7, 1}})
+    // A presence at the limit stands; one below it is raised past it.
+    for (const Case c : {Case{1, 60, 61, 0, 0}, Case{1, 40, 40, 0, 0}, Case{1, 41, 42, 0, 0},
+                         Case{255, 60, 40, 7, 1}, Case{0, 60, 40, 7, 1}})
     {
         CurTypeGeometry& g = Geometry();
         g = CurTypeGeometry{};
         g.bodyLengthX = 19;
         g.bodyLengthY = 9;
-        g.presenceLimit = 60;
+        g.presenceLimit = c.limit;
         g.numPins[0] = c.north;
         AlgResults r{};
         r[kResultSolderJoint] = 7; // no pads: the joints are not inspected

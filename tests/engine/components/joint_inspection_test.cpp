@@ -191,6 +191,49 @@ TEST_F(JointInspection, CopperDominatedJointFailsUnlessTheErrorMaskPassesIt)
     EXPECT_NE(last_joint_measures()[3], 0) << "a fillet end was searched";
 }
 
+// Each fillet limit at the good joint's own measure and one step past it:
+// d at least the d limit, c at most the c limit, f and w at least theirs.
+TEST_F(JointInspection, EachFilletLimitPassesTheMeasureItEquals)
+{
+    PaintGoodJoint();
+    std::string text;
+    const auto inspect = [&](int dLimit, int cLimit, int fLimit, int wLimit)
+    {
+        return inspect_actual_fillet("sa", "U3", 20, 40, 80, 60, 0, 0, dLimit, cLimit, fLimit, text,
+                                     wLimit, nullptr);
+    };
+    ASSERT_EQ(inspect(-1000, 1000, -1000, 0), 1);
+    const JointMeasureVector m = last_joint_measures();
+    const int c = m[1], f = m[2];
+    ASSERT_GE(m[7], 26) << "a red low share that passes a d below its limit as d = 2";
+    // d is shown held to 99: its own value is one below the least d limit
+    // that the joint passes as d = 2.
+    int d = 99;
+    while (d < 1000 && (inspect(d + 1, 1000, -1000, 0), LastD(text)) != 2)
+        ++d;
+    ASSERT_LT(d, 1000);
+    const struct
+    {
+        const char* what;
+        int dLimit, cLimit, fLimit, wLimit;
+        int verdict, shownD;
+    } cases[] = {
+        {"d at its limit", d, 1000, -1000, 0, 1, 99},
+        {"d one below it", d + 1, 1000, -1000, 0, 1, 2},
+        {"c at its limit", -1000, c, -1000, 0, 1, 99},
+        {"c one above it", -1000, c - 1, -1000, 0, 0, 99},
+        {"f at its limit", -1000, 1000, f, 0, 1, 99},
+        {"f one below it", -1000, 1000, f + 1, 0, 0, 99},
+        {"w at its limit", -1000, 1000, -1000, 100, 1, 99},
+        {"w one below it", -1000, 1000, -1000, 101, 0, 99},
+    };
+    for (const auto& k : cases)
+    {
+        EXPECT_EQ(inspect(k.dLimit, k.cLimit, k.fLimit, k.wLimit), k.verdict) << k.what;
+        EXPECT_EQ(LastD(text), k.shownD) << k.what;
+    }
+}
+
 TEST_F(JointInspection, JointThreshold81JudgesByMeanGrey)
 {
     LoadType({0, 40, 90, 0});
@@ -202,6 +245,9 @@ TEST_F(JointInspection, JointThreshold81JudgesByMeanGrey)
     std::string text;
     EXPECT_EQ(joint_grey_check("sa", 20, 40, 80, 60, 0, 90, text), 0);
     EXPECT_EQ(text, "sa 120 !");
+    // A mean equal to the limit passes, one above it fails.
+    EXPECT_EQ(joint_grey_check("sa", 20, 40, 80, 60, 0, 120, text), 1);
+    EXPECT_EQ(joint_grey_check("sa", 20, 40, 80, 60, 0, 119, text), 0);
 }
 
 TEST_F(JointInspection, JointLineOfASavedImageIsInspectedInItsShrunkBox)

@@ -223,6 +223,16 @@ TEST_F(LeadRowJudge, TweezedLeadAndRowOffsetInTheJudgement)
     judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n8", "s8", 0, s, r);
     EXPECT_EQ(r[kResultTweeze], 0);
     EXPECT_EQ(r[kResultRowOffset], 1);
+    // A north row's offset along the row is its across field: one equal to
+    // the limit passes, one a hundredth of a pixel past it fails.
+    const int along = std::abs(r[kResultAcrossOffset]);
+    ASSERT_GT(along, 32);
+    for (const auto& [limit, fails] : {std::pair{along, 0}, std::pair{along - 1, 1}})
+    {
+        s.verticalOffsetLimit = limit;
+        judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n8", "s8", 0, s, r);
+        EXPECT_EQ(r[kResultRowOffset], fails) << limit;
+    }
     s.verticalOffsetLimit = 200;
     judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n8", "s8", 0, s, r);
     EXPECT_EQ(r[kResultRowOffset], 0);
@@ -282,6 +292,18 @@ TEST_F(LeadRowJudge, APostReflowRowKeepsTheJointWindowsItDerivedInTheType)
     EXPECT_EQ(measure_h_lead_row(in, out), kRowLeads + 1);
     EXPECT_FALSE(out.trained);
     EXPECT_EQ(editor.inspections, 1);
+
+    // A mean solder contrast equal to the presence limit is solder; a limit
+    // one above it finds none.
+    const int strength = out.strength;
+    ASSERT_GT(strength, 0);
+    for (const auto& [limit, none] : {std::pair{strength, 0}, std::pair{strength + 1, 1}})
+    {
+        lead_row_state().settings.presenceLimit = limit;
+        EXPECT_EQ(measure_h_lead_row(in, out), kRowLeads + 1);
+        EXPECT_EQ(out.strength, strength);
+        EXPECT_EQ(out.noSolder, none) << limit;
+    }
     ForgetChipType();
 }
 

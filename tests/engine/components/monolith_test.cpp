@@ -162,6 +162,16 @@ TEST_F(MonolithTest, ACapacitorAtItsLimitWithABrightMiddlePeakIsBad)
     Geometry().camdata[1] = kPeakTest;
     Geometry().presenceLimit = score - score / 4 - 2;
     EXPECT_EQ(Locate("c1206", 100, 130, false, r), score);
+    // The quarter is open at its top: a limit whose quarter ends at the
+    // score leaves it, one more takes the peak test.
+    int top = 0;
+    while (top <= score && top + top / 4 != score)
+        ++top;
+    ASSERT_LE(top, score);
+    Geometry().presenceLimit = top;
+    EXPECT_EQ(Locate("c1206", 100, 130, false, r), score);
+    Geometry().presenceLimit = top + 1;
+    EXPECT_EQ(Locate("c1206", 100, 130, false, r), 0);
     Paint(100, 130, false, 100, 0, 16.0);
     Geometry().presenceLimit = score;
     Geometry().camdata[1] = kPeakTest;

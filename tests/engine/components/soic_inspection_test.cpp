@@ -524,7 +524,17 @@ TEST_F(SoicInspection, TheRowByRowTryRetriesWithTheTwoRowSearchUnlessItPassed)
     // limit of 1000 fails the rows and then the retry's presence test, which
     // leaves bit 0x10 cleared until the next component; the no-retry
     // setting finishes after the first try.
-    for (const Case& c : {Case{-1000, 0, true}, Case{1000, 0, false}, Case{1000, 1, true}})
+    // A row-by-row presence equal to the limit finishes too; one below it
+    // is retried.
+    Geometry().bodyFlags = 0x10;
+    Geometry().presenceLimit = -1000;
+    AlgResults first{};
+    inspect_2_sided_soic(part_->X1(), part_->Y1(), part_->X2(), part_->Y2(), 0, 0, "U1", "s20",
+                         first);
+    const int rows = first[kResultPresence];
+    ASSERT_EQ(first[kResultSolderJoint], 0);
+    for (const Case& c : {Case{-1000, 0, true}, Case{1000, 0, false}, Case{1000, 1, true},
+                          Case{rows, 0, true}, Case{rows + 1, 0, false}})
     {
         Geometry().bodyFlags = 0x10;
         Geometry().presenceLimit = c.limit;

@@ -361,6 +361,36 @@ TEST_F(TransistorInspectionTest, BodyEdgeOffsetsAreLeftAloneOrClearedByThePadMea
     EXPECT_EQ(r[kResultAcrossOffset], t.leadOfsY);
 }
 
+// A skew from valid body edges is kept up to the type's skew limit and
+// cleared past it; at 0 degrees its magnitude counts, whatever its sign.
+TEST_F(TransistorInspectionTest, ASkewFromTheBodyEdgesIsClearedPastItsLimit)
+{
+    PaintedTransistorShape s;
+    Paint(s);
+    TransistorType t = Type(s);
+    t.filter[0] = 255;
+    t.filter[1] = 1; // offsets from the body edges
+    const auto skewWith = [&](int limit, int edge1)
+    {
+        t.skewLimit = limit;
+        AlgResults r{};
+        CTransistorInspector o = Object(t, 0, r, kApplicationPost);
+        o.edgesValid = 1;
+        o.bodyEdge1 = 100 * (kPartX - kPartHalf) + edge1;
+        o.bodyEdge2 = 100 * (kPartX + kPartHalf) - 150;
+        o.DecideOffsets(0, 0);
+        return r[kResultSkew];
+    };
+    for (const int edge1 : {250, 50})
+    {
+        SCOPED_TRACE(edge1);
+        const int skew = skewWith(1000000, edge1);
+        ASSERT_GT(std::abs(skew), 1);
+        EXPECT_EQ(skewWith(std::abs(skew), edge1), skew);
+        EXPECT_EQ(skewWith(std::abs(skew) - 1, edge1), 0);
+    }
+}
+
 TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrightLeads)
 {
     PaintedTransistorShape s;
@@ -386,6 +416,28 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
     set_current_application(kApplicationPost);
     SetGeometry(t, {0, 0, 0, 2});
     EXPECT_EQ(Inspect(0)[kResultPresence], 100);
+}
+
+// A presence equal to the limit stands; one below it is retried on the
+// display, where the bright leads are trusted with 100.
+TEST_F(TransistorInspectionTest, APresenceAtTheLimitIsNotRetried)
+{
+    PaintedTransistorShape s;
+    s.dx = 1;
+    set_current_application(kApplicationPost);
+    TransistorType t = Type(s);
+    const auto presenceWith = [&](int limit)
+    {
+        Paint(s);
+        t.presenceLimit = limit;
+        SetGeometry(t, {0, 0, 0, 2});
+        return Inspect(0)[kResultPresence];
+    };
+    const int presence = presenceWith(0);
+    ASSERT_GT(presence, 0);
+    ASSERT_NE(presence, 100);
+    EXPECT_EQ(presenceWith(presence), presence);
+    EXPECT_EQ(presenceWith(presence + 1), 100);
 }
 
 TEST_F(TransistorInspectionTest, AnyBridgedBoxFailsTheComponent)

@@ -102,6 +102,30 @@ protected:
     }
 };
 
+// A presence equal to the limit passes and gets its offsets; a negative
+// limit passes presences up to its magnitude.
+TEST_F(TransistorPinsTest, ThePresenceLimitIsPassedAtItsValueAndInvertedBelowZero)
+{
+    Paint(true, 2, 3);
+    const int presence = Run(0)[kResultPresence];
+    ASSERT_GT(presence, 1);
+    const struct
+    {
+        int limit;
+        bool passes;
+    } cases[] = {
+        {presence, true}, {presence + 1, false}, {-presence, true}, {-(presence - 1), false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.limit);
+        Paint(true, 2, 3);
+        Geometry(true).presenceLimit = c.limit;
+        const AlgResults r = Run(0);
+        EXPECT_EQ(r[kResultPresence], presence);
+        EXPECT_EQ(r[kResultAcrossOffset] != 0, c.passes);
+    }
+}
+
 TEST_F(TransistorPinsTest, AShiftedPartGivesItsOffsetsAlongAndAcross)
 {
     Paint(true, 2, 3);

@@ -26,12 +26,14 @@ namespace
 enum Strip
 {
     kNoStrip,
-    kRightStrip,      // rows 47-50 to column 70
-    kRightThinStrip,  // rows 47-49: three lines, not above 60 um / 20
-    kRightDetached,   // columns 62-70 only
-    kDownStrip,       // cols 45-48 to row 65
-    kDownThinStrip,   // cols 45-47
-    kRightStripShort, // ends at column 69, short of the far end
+    kRightStrip,           // rows 47-50 to column 70
+    kRightThinStrip,       // rows 47-49: three lines, not above 60 um / 20
+    kRightDetached,        // columns 62-70 only
+    kDownStrip,            // cols 45-48 to row 65
+    kDownThinStrip,        // cols 45-47
+    kRightStripShort,      // ends at column 69, short of the far end
+    kRightStripAtLevel,    // kRightStrip at the bridge level itself
+    kRightStripBelowLevel, // kRightStrip one grey below it
 };
 
 struct BridgeOutcome
@@ -64,6 +66,12 @@ BridgeOutcome MeasureBridge(Strip strip, int bridgingMode)
         break;
     case kRightStripShort:
         Fill(*image, 60, 47, 69, 50, 27);
+        break;
+    case kRightStripAtLevel:
+        Fill(*image, 60, 47, 70, 50, 25);
+        break;
+    case kRightStripBelowLevel:
+        Fill(*image, 60, 47, 70, 50, 24);
         break;
     case kNoStrip:
         break;
@@ -112,25 +120,27 @@ TEST_P(BridgeTable, BridgedAsExpected)
 
 // The pad is 400 um wide and 200 um high: mode 4 checks the down box, mode 5
 // the right box.
-INSTANTIATE_TEST_SUITE_P(Strips, BridgeTable,
-                         ::testing::Values(BridgeCase{"RightStripRightBox", kRightStrip, 1, 1, 0},
-                                           BridgeCase{"RightStripNotChecked", kRightStrip, 0, 0, 0},
-                                           BridgeCase{"RightStripDownBox", kRightStrip, 2, 0, 0},
-                                           BridgeCase{"RightStripAllBoxes", kRightStrip, 3, 1, 0},
-                                           BridgeCase{"RightStripLongSide", kRightStrip, 4, 0, 0},
-                                           BridgeCase{"RightStripShortSide", kRightStrip, 5, 1, 0},
-                                           BridgeCase{"RightThinStrip", kRightThinStrip, 1, 0, 0},
-                                           BridgeCase{"RightDetachedStrip", kRightDetached, 1, 0,
-                                                      1},
-                                           BridgeCase{"RightShortStrip", kRightStripShort, 1, 0, 1},
-                                           BridgeCase{"DownStripDownBox", kDownStrip, 2, 1, 0},
-                                           BridgeCase{"DownStripAllBoxes", kDownStrip, 3, 1, 1},
-                                           BridgeCase{"DownStripLongSide", kDownStrip, 4, 1, 0},
-                                           BridgeCase{"DownStripShortSide", kDownStrip, 5, 0, 1},
-                                           BridgeCase{"DownStripRightBox", kDownStrip, 1, 0, 1},
-                                           BridgeCase{"DownThinStrip", kDownThinStrip, 2, 0, 0},
-                                           BridgeCase{"NoStrip", kNoStrip, 3, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Strips, BridgeTable,
+    ::testing::Values(BridgeCase{"RightStripRightBox", kRightStrip, 1, 1, 0},
+                      BridgeCase{"RightStripNotChecked", kRightStrip, 0, 0, 0},
+                      BridgeCase{"RightStripDownBox", kRightStrip, 2, 0, 0},
+                      BridgeCase{"RightStripAllBoxes", kRightStrip, 3, 1, 0},
+                      BridgeCase{"RightStripLongSide", kRightStrip, 4, 0, 0},
+                      BridgeCase{"RightStripShortSide", kRightStrip, 5, 1, 0},
+                      BridgeCase{"RightThinStrip", kRightThinStrip, 1, 0, 0},
+                      BridgeCase{"RightDetachedStrip", kRightDetached, 1, 0, 1},
+                      BridgeCase{"RightShortStrip", kRightStripShort, 1, 0, 1},
+                      BridgeCase{"RightStripAtLevel", kRightStripAtLevel, 1, 1, 0},
+                      BridgeCase{"RightStripBelowLevel", kRightStripBelowLevel, 1, 0, 1},
+                      BridgeCase{"DownStripDownBox", kDownStrip, 2, 1, 0},
+                      BridgeCase{"DownStripAllBoxes", kDownStrip, 3, 1, 1},
+                      BridgeCase{"DownStripLongSide", kDownStrip, 4, 1, 0},
+                      BridgeCase{"DownStripShortSide", kDownStrip, 5, 0, 1},
+                      BridgeCase{"DownStripRightBox", kDownStrip, 1, 0, 1},
+                      BridgeCase{"DownThinStrip", kDownThinStrip, 2, 0, 0},
+                      BridgeCase{"NoStrip", kNoStrip, 3, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A square pad gets no box in modes 4 and 5.
 TEST(BridgingModes, SquarePadGetsNoOrthogonalBox)

@@ -192,6 +192,18 @@ TEST_F(DepositTest, OneBlobNeedsMoreThanAQuarterOfNominal)
         EXPECT_EQ(r.Int(col::Area), 320);
         EXPECT_EQ(r.Int(col::OffsetY), 1000); // centroid row 47.5
     }
+    {
+        auto image = MakeImage(100, 100, 20);
+        Fill(*image, 40, 53, 59, 62, 70);
+        Fill(*image, 45, 46, 54, 50, 70); // exactly a quarter on row 50: not enough
+        ExpectResult(Measure(*image, type, loc), {200, 1000, 1000, 0, 0, 0});
+    }
+    {
+        auto image = MakeImage(100, 100, 20);
+        Fill(*image, 40, 53, 59, 62, 70);
+        Fill(*image, 42, 48, 58, 50, 70); // 51 pixels on row 50 win
+        EXPECT_EQ(Measure(*image, type, loc).Int(col::Area), 255);
+    }
 }
 
 // 120 pixels at grey 50, 60 at 80, 20 at 90: mean 63, height (63 - 20) x 4 =

@@ -61,6 +61,7 @@ TEST_F(Judgement, ValuesAgainstLimits)
     const JudgeCase cases[] = {
         {1000, 0, 0, 200, 1000, 0, 0, "  "},
         {1500, 200, 200, 300, 1500, 0, 0, "  "}, // limits themselves pass
+        {500, -200, -200, 100, 500, 0, 0, "  "}, // the lower ones too
         {1501, 0, 0, 200, 1000, 0, kPasteHighArea, "  >Area."},
         {499, 0, 0, 200, 1000, 0, kPasteLowArea, "  <Area."},
         {1000, 201, 0, 200, 1000, 0, kPasteHighX, "  >XOffset."},
@@ -173,6 +174,39 @@ TEST_F(Judgement, RejudgeComparesOffsetsInMicrons)
     EXPECT_EQ(stored.String(col::PriorityFailure), "  kept");
     measure.Rejudge(stored, 100, 300, 50, 150, 50, 150, -100, 150, -50, 100);
     EXPECT_EQ(stored.Int(col::ErrorBits), kPasteLowY);
+}
+
+// Each stored limit of a rejudgement in its own place and scale: a value
+// at the limit passes, the limit one step past the value fails.
+TEST_F(Judgement, RejudgePassesEachLimitItselfAndFailsOnePast)
+{
+    ResultRecord stored;
+    stored.Int(col::Area) = 1000; // per mille: the limits' 100 %
+    stored.Int(col::OffsetX) = 0;
+    stored.Int(col::OffsetY) = 0;
+    stored.Int(col::Height) = 200;
+    stored.Int(col::Volume) = 1000;
+    const struct
+    {
+        int lowerHeight, upperHeight, lowerVolume, upperVolume, lowerArea, upperArea;
+        int bits;
+    } cases[] = {
+        {200, 200, 100, 100, 100, 100, 0},
+        {201, 300, 50, 150, 50, 150, kPasteLowHeight},
+        {100, 199, 50, 150, 50, 150, kPasteHighHeight},
+        {100, 300, 101, 150, 50, 150, kPasteLowVolume},
+        {100, 300, 50, 99, 50, 150, kPasteHighVolume},
+        {100, 300, 50, 150, 101, 150, kPasteLowArea},
+        {100, 300, 50, 150, 50, 99, kPasteHighArea},
+    };
+    for (const auto& c : cases)
+    {
+        measure.Rejudge(stored, c.lowerHeight, c.upperHeight, c.lowerVolume, c.upperVolume,
+                        c.lowerArea, c.upperArea, -100, 100, -100, 100);
+        EXPECT_EQ(stored.Int(col::ErrorBits), c.bits)
+            << c.lowerHeight << " " << c.upperHeight << " " << c.lowerVolume << " " << c.upperVolume
+            << " " << c.lowerArea << " " << c.upperArea;
+    }
 }
 
 // X offsets are pixels and Y offsets scan lines: with 20 um pixels and 10 um

@@ -3,6 +3,7 @@
 // inspection counted with errors are bad; the operator's forced pass clears
 // the next verdict once; more failures than the allowed maximum stop the scan.
 
+#include "LocationRecords.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
@@ -12,9 +13,14 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "engine/results/legacy/verdict/BoardVerdict.h"
+#include "engine/results/links/MesLink.h"
 #include "support/TempDrives.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
 
 namespace
 {
@@ -47,6 +53,24 @@ protected:
         SetInt(record, col::Errors, errors);
         TheResultsStore()->AddRecord(record);
     }
+    // A record of a location of the given device type.
+    void AddOf(const char* type, int counted, int presence, int errors)
+    {
+        Add(kyv::testing::RecordOfNewLocation(locations_, "1:X", type, ""), counted, presence,
+            errors);
+    }
+    void AddNamed(const char* name, int counted, int presence, int errors)
+    {
+        Add(kyv::testing::RecordOfNewLocation(locations_, name, "r0603", ""), counted, presence,
+            errors);
+    }
+    static void Add(ResultRecord record, int counted, int presence, int errors)
+    {
+        SetInt(record, col::Counted, counted);
+        SetInt(record, col::Presence, presence);
+        SetInt(record, col::Errors, errors);
+        TheResultsStore()->AddRecord(record);
+    }
     static std::pair<int, int> BadAndPass()
     {
         return older_results_module().With(
@@ -55,7 +79,57 @@ protected:
             });
     }
     kyv::testing::TempDrives drives_;
+    std::deque<Location> locations_;
 };
+
+// A category's counters grow by each bad record of its type; the board is
+// bad by category once one counter is above its limit, not when it reaches it.
+TEST_F(BoardVerdict, ACategoryIsBadOnceACounterPassesItsLimit)
+{
+    struct Bad
+    {
+        const char* type;
+        int errors;
+    };
+    const struct
+    {
+        const char* table;
+        std::vector<Bad> records;
+        int byCategory;
+    } cases[] = {
+        {"a 1 9 9\n", {{"r", 0x1}}, 0},
+        {"a 1 9 9\n", {{"r", 0x1}, {"r", 0x1}}, 1},
+        {"a 9 1 9\n", {{"r", 0x400}, {"r", 0x4}}, 0},
+        {"a 9 1 9\n", {{"r", 0x400}, {"r", 0x400}}, 1},
+        {"a 9 9 1\n", {{"r", 0x2}, {"r", 0x1}}, 0},
+        {"a 9 9 1\n", {{"r", 0x2}, {"r", 0x8}}, 1},
+        {"a 0 0 0\n", {{"r", 0x10}}, 0}, // no counted bit: no counter grows
+        // The last category of the table counts as the first does.
+        {"a 9 9 9\nt C 9 9 9\nt M 9 9 1\n", {{"m1", 0x4}, {"M1", 0x4}}, 0},
+        {"a 9 9 9\nt C 9 9 9\nt M 9 9 1\n", {{"M1", 0x4}, {"M2", 0x4}}, 1},
+        {"a 9 9 9\nt C 0 9 9\nt M 9 9 1\n", {{"C1", 0x1}}, 1},
+    };
+    const kyv::testing::WorkingFolder installation(drives_.DriveC() / "zqx");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.table << c.records.size());
+        reset_older_config();
+        kyv::testing::TempDrives::WriteFile("data/fail_table.txt", c.table);
+        ASSERT_EQ(parse_config_line("ac 1"), 'a');
+        ASSERT_EQ(older_config().failTableEnabled, 1);
+        TheResultsStore()->Clear();
+        init_results_store(*TheResultsStore(), 16);
+        for (const Bad& bad : c.records)
+            AddOf(bad.type, 1, 1200, bad.errors);
+        TheResultsStore()->Commit();
+        set_bads_and_goods();
+        EXPECT_EQ(BadAndPass().first, static_cast<int>(c.records.size()));
+        EXPECT_EQ(older_results_module().With([](ResultsModuleState& s)
+                                              { return s.verdict.boardBadByCategory; }),
+                  c.byCategory);
+    }
+    reset_older_config();
+}
 
 TEST_F(BoardVerdict, MeasuredFailuresAndCountedUnmeasuredErrorsAreBad)
 {
@@ -116,6 +190,54 @@ TEST_F(BoardVerdict, MoreFailuresThanTheLimitStopTheScan)
     get_board_options(&level, &logging, &limit);
     EXPECT_EQ(limit, 5);
     EXPECT_EQ(logging, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+struct RecordedMes : MesLink
+{
+    void ReportBoard(const std::string& /*barcode*/, int failures, bool checked) override
+    {
+        reports.push_back(failures);
+        allChecked = allChecked && checked;
+    }
+    std::vector<int> reports;
+    bool allChecked = true;
+    LinkInstallation<MesLink> installed = install_mes_link(*this);
+};
+
+// Panels are the leading numbers of the location names; each panel from the
+// first to the last is reported with its own failures, and a failure on a
+// panel past the last is no panel's.
+TEST_F(BoardVerdict, EachPanelUpToTheLastIsReportedWithItsFailures)
+{
+    for (const char* name : {"0:R1", "1:R1", "1:R2", "2:R1", "2:R2", "2:R3", "3:R1"})
+        AddNamed(name, 1, 1200, 0x4);
+    AddNamed("1:R3", 0, 1200, 0x4); // not counted
+    AddNamed("1:R4", 1, 1200, 0);   // passed
+    TheResultsStore()->Commit();
+    const struct
+    {
+        int first;
+        int last;
+        int expected;
+        std::vector<int> reports;
+    } cases[] = {
+        {0, 2, 3, {1, 2, 3}},    {1, 2, 2, {2, 3}}, {0, 0, 2, {1}},
+        {0, 3, 2, {1, 2, 3, 1}}, {0, 2, 1, {42}}, // one barcode: the board is reported once with
+                                                  // its bad items
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.first << ".." << c.last << " of " << c.expected);
+        RecordedMes mes;
+        check_all_autoplimb_panels(0, c.first, c.last, c.expected, 42);
+        EXPECT_EQ(mes.reports, c.reports);
+        EXPECT_TRUE(mes.allChecked);
+    }
 }
 
 } // namespace

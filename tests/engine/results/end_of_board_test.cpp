@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <sstream>
@@ -210,6 +211,23 @@ TEST_F(EndOfBoard, ReportFilesAndLogLinesMatchTheirGoldenFiles)
     EXPECT_EQ(save_offset_report("rep/zqx002.rep", "w", 2), 2) << "only the first two";
 }
 
+TEST_F(EndOfBoard, TheLogsListAtMostTheMaximumNumberOfErrorLines)
+{
+    AddBoard();
+    std::string all, allTicket;
+    WriteLogFiles(&all, &allTicket);
+    const auto lines = std::count(all.begin(), all.end(), '\n');
+    ASSERT_GT(lines, 1);
+    for (const auto most : {lines, lines - 1})
+    {
+        older_config().zFifth = static_cast<int>(most);
+        std::string errorsLog, ticket;
+        WriteLogFiles(&errorsLog, &ticket);
+        EXPECT_EQ(std::count(errorsLog.begin(), errorsLog.end(), '\n'), most);
+        EXPECT_EQ(std::count(ticket.begin(), ticket.end(), '\n'), most);
+    }
+}
+
 TEST_F(EndOfBoard, AReportIsReadBackFieldForField)
 {
     unit_.active = false;
@@ -282,15 +300,18 @@ TEST_F(EndOfBoard, DrawResultsWritesTheLogAndTicketBeforeTheReportAndRunsTheTick
 
 TEST_F(EndOfBoard, ABoardOverTheBadShareLimitIsNotSavedAndTakesNoReportNumber)
 {
+    // A limit L over 101 stops saving above L - 100 % bad rows; 101 and
+    // below never stop it.
     const struct
     {
+        int limit;
         int bad;
         bool saved;
-    } cases[] = {{3, false}, {2, true}};
-    older_config().resultOutputNor = {0, 150}; // more than 50 % bad rows: not saved
+    } cases[] = {{150, 3, false}, {102, 4, false}, {150, 2, true}, {101, 4, true}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.bad);
+        SCOPED_TRACE(::testing::Message() << c.bad << " bad, limit " << c.limit);
+        older_config().resultOutputNor = {0, c.limit};
         TheResultsStore()->Clear();
         init_results_store(*TheResultsStore(), 16);
         for (int i = 0; i < 4; ++i)

@@ -106,6 +106,21 @@ protected:
     std::atomic<bool> kill_{false};
 };
 
+// The layout look-up cuts a CAD name at its first "." when the part before
+// it has at most 15 characters; a longer name is looked up whole.
+TEST_F(InspectionReportsTest, TheLayoutLookUpCutsANameOfAtMostFifteenCharactersAtItsDot)
+{
+    WriteConfig("All");
+    auto writer = MakeWriter();
+    const std::string fifteen(15, 'a'), sixteen(16, 'b');
+    TempDrives::WriteFile(Reports() / "BoardLayout" / (fifteen + "~1.xml"), "");
+    TempDrives::WriteFile(Reports() / "BoardLayout" / (sixteen + ".cad~1.xml"), "");
+    writer->SetCadFile(fifteen + ".cad", true);
+    EXPECT_EQ(writer->CadFile(), fifteen + "~1.xml");
+    writer->SetCadFile(sixteen + ".cad", true);
+    EXPECT_EQ(writer->CadFile(), sixteen + ".cad~1.xml");
+}
+
 TEST_F(InspectionReportsTest, ThreePanelsGiveThreeReportsNamedFieldByField)
 {
     WriteConfig("All");

@@ -71,7 +71,7 @@ TEST_F(BoardPanelsAndVerdicts, OnlyATrueSkipMarksAPanelAndTheResultsTextFollows)
     EXPECT_EQ(PanelResults(), "--");
 
     // Every panel a client may name is kept, up to 999.
-    for (int panel : {128, 129, 999})
+    for (int panel : {0, 128, 129, 999})
     {
         ASSERT_EQ(object_.SkipPanel(panel, kTrue), S_OK);
         EXPECT_TRUE(Skipped(panel)) << panel;

@@ -122,6 +122,31 @@ TEST(GemBoardReport, ListsAtMost3499RecordsAndGrowsForALargerLimit)
     ExpectEveryTextWellFormed(second);
 }
 
+TEST(GemBoardReport, TheDefectSummaryCountsTenMachinesAndTheScoresSixteenFiducials)
+{
+    for (const int machines : {10, 11})
+    {
+        SCOPED_TRACE(machines);
+        GemBoardFacts facts;
+        for (int m = 0; m < machines; ++m)
+            facts.records.push_back(
+                Resistor("R" + std::to_string(m), 0x1, "PM" + std::to_string(m) + "-F1"));
+        long cumulative = 0;
+        const GemBoardReport report = build_gem_board_report(facts, cumulative);
+        EXPECT_EQ(report.failed, machines) << "each failure is listed";
+        const std::string summary = TextNamed(report, "DefectSummary ");
+        EXPECT_NE(summary.find("{A \"PM9\"}"), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("{A \"PM10\"}"), std::string::npos) << summary;
+    }
+
+    GemBoardFacts facts;
+    for (int f = 1; f <= 17; ++f)
+        facts.fiducialScores.push_back({static_cast<double>(f), 0, 0});
+    long cumulative = 0;
+    EXPECT_EQ(build_gem_board_report(facts, cumulative).texts.front(),
+              "FiducialScores 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 ");
+}
+
 TEST(GemBoardReport, FiducialScoresStopAtTheFirstZero)
 {
     GemBoardFacts facts;

@@ -259,6 +259,10 @@ TEST(HostSettings, ThreeLinesOfKeyAndValueWithinTheLimit)
           std::string("host a\nservice b\ntimeout 99999999999\n"),
           "host a\nservice b\ntimeout 5\n#" + std::string(480, 'x')})
         EXPECT_FALSE(ParseHostSettings(bad)) << bad;
+    // The file is read as one text of at most 499 characters.
+    const std::string lines = "host a\nservice b\ntimeout 5\n";
+    EXPECT_TRUE(ParseHostSettings(lines + std::string(499 - lines.size(), 'x')));
+    EXPECT_FALSE(ParseHostSettings(lines + std::string(500 - lines.size(), 'x')));
 }
 
 } // namespace

@@ -54,6 +54,7 @@ TEST_F(BoxAreaTest, AreaCases)
     // (41.5 for an odd side's lower half) sits left of the box centre 40.
     for (const Case& c : {
              Case{"plain count: percent of the box", 100, 0, 0, 5, 0, 0, 10, 6, true, 0},
+             Case{"at the presence limit", 100, 0, 0, 6, 0, 0, 10, 6, true, 0},
              Case{"below the presence limit", 100, 0, 0, 7, 0, 0, 10, 6, false, 0},
              Case{"bits 2 and 0, present: no diameter", 100, 0, 5, 0, 20, 20, 10, 250, true, 0},
              Case{"bits 2 and 0, below 50: diameter", 100, 0, 5, 0, 20, 20, 2, 10, false, -1},

@@ -312,6 +312,13 @@ TEST_F(Locators, BrightBoxClampsAndFillsTheBody)
     EXPECT_EQ(static_cast<int>(Geometry().bodyLengthY), 7 * 50 / 10);
 }
 
+TEST_F(Locators, ABoxMeanEqualToTheThresholdIsNotBelowIt)
+{
+    Fill(0, 0, kW, kH, 80);
+    EXPECT_EQ(box_mean_below(40, 40, 5, 5, 80, 0), 0);
+    EXPECT_EQ(box_mean_below(40, 40, 5, 5, 81, 0), 1);
+}
+
 TEST_F(Locators, PolarityBoxWithTheFallbackThreshold)
 {
     Geometry().bodyLengthX = 40;

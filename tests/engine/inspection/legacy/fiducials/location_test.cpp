@@ -106,6 +106,31 @@ TEST_F(FiducialTest, AScoreAtTheThresholdIsAcceptedAndOneBelowAsksTheOperator)
     EXPECT_EQ(state.fiducialAttemptCount, 1);
 }
 
+// The second and third fiducials measured take the same threshold: at it
+// accepted, one below it the operator is asked.
+TEST_F(FiducialTest, EveryFiducialIsAcceptedAtTheThresholdAndAskedBelowIt)
+{
+    SetFiducials(kF1, kF2, kF3);
+    const struct
+    {
+        int second, third; // measured in this order: kF3, then kF2
+        bool accepted;
+    } cases[] = {{600, 600, true}, {599, 800, false}, {800, 599, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.second << " " << c.third);
+        state = FiducialScanState{};
+        Plant(kF1, {900, 0, 0});
+        Plant(kF3, {c.second, 0, 0});
+        Plant(kF2, {c.third, 0, 0});
+        if (c.accepted)
+            EXPECT_EQ(halvaro_2_fids(state), 600.0);
+        else
+            EXPECT_THROW(halvaro_2_fids(state), CControl::WaitOutcome);
+        EXPECT_EQ(state.fiducialsInspected, c.accepted);
+    }
+}
+
 TEST_F(FiducialTest, WithoutTheCameraSearchANeededLocationGetsNoScore)
 {
     SetFiducials(kF1, kF2, kF3);

@@ -158,6 +158,17 @@ TEST_F(PolarityFixture, DarkCentreJudgesByTheDarkestSpot)
         EXPECT_EQ(Check("c_centre", &skew), 1);
         EXPECT_EQ(skew, turned ? 1800 : 0) << centre;
     }
+    // Judged by the darkest spot, the reference may lie up to the threshold
+    // (20) above it.
+    Spot(kCx, kCy, 100);
+    for (const auto& [reference, turned] : {std::pair{145, false}, std::pair{146, true}})
+    {
+        Spot(kCx + 30, kCy, static_cast<unsigned char>(reference));
+        int skew = 0;
+        EXPECT_EQ(Check("c_centre", &skew), 1);
+        EXPECT_EQ(skew, turned ? 1800 : 0) << reference;
+        EXPECT_EQ(orientation_measures()[4], reference - 125);
+    }
 }
 
 TEST_F(PolarityFixture, ModeAboveNineIsNoCheck)

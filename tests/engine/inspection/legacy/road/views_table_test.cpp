@@ -99,6 +99,20 @@ TEST_F(ViewsTable, KnownBadPanelAnswersFollowTheSettings)
     older_config().autoBadPanel = 0;
     EXPECT_EQ(known_bad_panels_text(text, sizeof text), -1);
     set_known_bad_panel(kKnownBadEntries, 1); // outside the table: refused
+
+    // Two panels are enough for both; the text stops one short of its room.
+    older_config().autoBadPanel = 1;
+    set_known_bad_panel(2, 1);
+    scan_context().panels.maxBadPanels = 2;
+    EXPECT_EQ(component_is_in_a_bad_panel("2:r1"), 1);
+    EXPECT_EQ(known_bad_panels_text(text, sizeof text), 3);
+    EXPECT_STREQ(text, "--X");
+    scan_context().panels.maxBadPanels = 1;
+    EXPECT_EQ(known_bad_panels_text(text, sizeof text), -1);
+    scan_context().panels.maxBadPanels = 40;
+    char room[4];
+    EXPECT_EQ(known_bad_panels_text(room, sizeof room), 3);
+    EXPECT_STREQ(room, "--X");
 }
 
 TEST_F(ViewsTable, CriticalTypesTakeTheFirstWordAfterTheSecondCharacter)

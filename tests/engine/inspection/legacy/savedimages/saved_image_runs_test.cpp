@@ -39,6 +39,15 @@ TEST_F(SavedImageRuns, PresencesBeyondTheLimitAreListedAsMissingOrPresent)
     EXPECT_EQ(saved_image_run_state().missing, 1);
     EXPECT_EQ(saved_image_run_state().present, 1);
     EXPECT_FALSE(Exists("img/set/tricky")) << "no copies outside a training test";
+
+    // A presence equal to the limit is listed as neither.
+    for (const int limit : {15, -25})
+    {
+        run.limit = limit;
+        EXPECT_EQ(run_saved_image_inspection(run), 2);
+        EXPECT_EQ(saved_image_run_state().missing, 1) << limit;
+        EXPECT_EQ(saved_image_run_state().present, 1) << limit;
+    }
 }
 
 TEST_F(SavedImageRuns, APatternMatchingNothingLogsItsStartLineAndReturnsTheStart)
