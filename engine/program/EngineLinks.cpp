@@ -70,6 +70,7 @@
 #include "engine/program/BoardProgramsForEngine.h"
 #include "engine/program/BoardRunForComponents.h"
 #include "engine/program/BoardStartupForEngine.h"
+#include "engine/program/CalibratedOracleForEngine.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
 #include "engine/program/CimForBoard.h"
@@ -297,6 +298,10 @@ struct EngineLinkSet
     CrashLogSourcesForEngine crashLogSources;
     LinkInstallation<CrashLogLink> crashLogSourcesInstalled =
         install_crash_log_link(crashLogSources);
+    // The calibrated oracle's view, board and laser-line corrections.
+    CalibratedOracleForEngine calibratedOracle;
+    LinkInstallation<CalibratedOracleLink> calibratedOracleInstalled =
+        install_calibrated_oracle_link(calibratedOracle);
     PyramidSettingForEngine pyramidSetting;
     LinkInstallation<PyramidSettingLink> pyramidSettingInstalled =
         install_pyramid_setting_link(pyramidSetting);

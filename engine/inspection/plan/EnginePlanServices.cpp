@@ -62,6 +62,12 @@ void EngineHeightCalibrationForPlan::SetMode(int mode)
         calibration->SetMode(mode);
 }
 
+bool EngineHeightCalibrationForPlan::Load(const std::string& fileName)
+{
+    CCalPaste* calibration = TheCalPaste();
+    return calibration != nullptr && calibration->Load(fileName);
+}
+
 bool Opto22BoardSamplingForPlan::SetBoardSampling(bool on)
 {
     set_board_sampling(on ? 1 : 0);

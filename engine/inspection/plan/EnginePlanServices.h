@@ -24,6 +24,7 @@ public:
     std::optional<Laser> GetLaser() override;
     std::optional<int> GetMode() override;
     void SetMode(int mode) override;
+    bool Load(const std::string& fileName) override;
 };
 
 // Board sampling as the OPTO22 board cycle keeps it.

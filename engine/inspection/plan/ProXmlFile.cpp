@@ -159,3 +159,10 @@ bool CompleteProXmlGroup(const std::string& path, const std::string& group,
     }
     return WriteBack(document, path);
 }
+
+std::string BoardHeightCalibrationFileName(const std::string& base, const std::string& board,
+                                           int scaleIndex, const std::string& scale)
+{
+    return base + board + (scaleIndex == 0 ? std::string() : std::to_string(scaleIndex)) + "@" +
+           scale + ".txt";
+}

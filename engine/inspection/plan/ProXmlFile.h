@@ -28,3 +28,9 @@ bool AddProXmlGroup(const std::string& path, const std::string& group, const Pro
 // parsed, has no such group or cannot be written.
 bool CompleteProXmlGroup(const std::string& path, const std::string& group,
                          const ProXmlValues& values);
+
+// The height calibration a saved set of the board was scanned under, which
+// an off-line station's board settings load: "<base><board>@<scale>.txt"
+// for scale index 0, else "<base><board><index>@<scale>.txt".
+std::string BoardHeightCalibrationFileName(const std::string& base, const std::string& board,
+                                           int scaleIndex, const std::string& scale);

@@ -201,10 +201,9 @@ void QM72InspPlanGenerator::LoadHeightCalibrationForView(const std::string& boar
         return;
     }
     const int scaleIndex = get_scale_index();
-    const std::string scaleName = get_scale_name();
     const std::string file =
-        scaleIndex == 0 ? "Paste_3D_Calibration_Data" + boardName + "@" + scaleName + ".txt"
-                        : base + boardName + std::to_string(scaleIndex) + "@" + scaleName + ".txt";
+        BoardHeightCalibrationFileName(scaleIndex == 0 ? "Paste_3D_Calibration_Data" : base,
+                                       boardName, scaleIndex, get_scale_name());
     if (!calibration.Load(file))
         UnitLogInfo(kStem,
                     "Height calibration " + file + " not loaded: the current calibration is kept");

@@ -110,6 +110,11 @@ double ScalesMicronsPerRow(const SceneLaser& laser)
     return 1.0 / (laser.rowsPerMicron * std::tan(kEngineLaserAngleDegrees * kDegreesToRadians));
 }
 
+double LaserLineOffset(const SceneLaser& laser)
+{
+    return ScalesMicronsPerRow(laser) * (laser.zeroHeightRow - kSceneCameraMiddleRow);
+}
+
 void PlaceBoardPoint(const ScenePlacement& placement, double& x, double& y)
 {
     const double turn = placement.degrees * kDegreesToRadians;
@@ -244,7 +249,8 @@ double BoardScene::HeightAtStage(int column, double stageX, double stageY) const
     const StageMapping& m = m_description.mapping;
     const double boardX = m.crossOffset + m.crossScale * stageX +
                           m.columnSign * (column - m.centreColumn) * m.micronsPerColumn;
-    const double boardY = m.scanOffset + m.scanScale * stageY;
+    const double laserOffset = m_description.laser ? LaserLineOffset(*m_description.laser) : 0.0;
+    const double boardY = m.scanOffset + m.scanScale * stageY - laserOffset;
     return PixelHeight(boardX, boardY) + Noise(boardX, boardY);
 }
 

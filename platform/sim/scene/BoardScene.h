@@ -31,6 +31,7 @@ namespace kyv::sim
 //   board X = crossOffset + crossScale * stageCross
 //             + columnSign * (column - centreColumn) * micronsPerColumn
 //   board Y = scanOffset + scanScale * stageScan
+//             (less LaserLineOffset on the 3-D lines of a scene with a laser)
 // where stageCross and stageScan are the controller's reported positions of
 // its axes 1 and 0 (counts). The defaults are the MEI scan stage of the
 // in-process runs (table origin (-30000, 5000), axes swapped and reversed,
@@ -164,6 +165,18 @@ struct SceneLaser
 // size, so that the engine's conversions of a found mark hold.
 double ScalesMicronsPerRow(const SceneLaser& laser);
 
+// The simulated 3-D camera's rows; the mapping's stage position is the
+// board point its middle row sees.
+inline constexpr int kSceneCameraRows = 1024;
+inline constexpr double kSceneCameraMiddleRow = kSceneCameraRows * 0.5 - 0.5;
+
+// How far before the board point under the camera's middle row the laser
+// line meets a flat board (board microns along the scan): the laser lies
+// (zeroHeightRow - middle row) camera rows from that row, each row a
+// ScalesMicronsPerRow of board. The engine's calibrated conversion moves the
+// table by the same distance to put the line on a location.
+double LaserLineOffset(const SceneLaser& laser);
+
 // The grey card on the table, where the light calibration measures the
 // rings: [x1, x2) by [y1, y2) in the microns the snaps' rectangles use (the
 // board's placement does not move it). It shows `ambient` plus, for each of
@@ -185,7 +198,8 @@ struct SceneDescription
     double noiseSigma = 0; // microns
     std::uint64_t noiseSeed = 0;
     StageMapping mapping;
-    // None: the grabber keeps its own.
+    // None: the grabber keeps its own, and the scene's heights are those
+    // under the camera's middle row.
     std::optional<SceneLaser> laser;
     std::vector<SceneDeposit> deposits;
     std::vector<SceneFiducial> fiducials;

@@ -6,6 +6,7 @@
 #include "tools/boardsynth/lib/SavedScans.h"
 
 #include "engine/inspection/unit/PanelLogFile.h"
+#include "platform/sim/scene/BoardScene.h"
 #include "tools/simmachine/lib/ProfileFiles.h"
 
 #include "support/RunTool.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
 #include <unistd.h>
@@ -111,9 +113,13 @@ TEST_F(SavedSetOfAStation, TheScansShowTheBoardWhereThePlanPutsItBesideTheLogAnd
     const int firstLine = FirstValue(plan, "Y");
     const auto pixel = [&](const SynthLocation& location)
     {
-        // The machine's camera finds each line 46 microns along the scan.
+        // The machine's camera finds each line 46 microns along the scan;
+        // its table stood the laser line's 78.5 microns further along (the
+        // plan's positions carry them), and the line saw the board there.
         const int column = 640 + (location.x - swathX) / 20;
-        const int line = (location.y - 46 - firstLine) / 20;
+        const int line = static_cast<int>(std::lround(
+            (location.y - 46 + kyv::sim::LaserLineOffset(kyv::sim::SceneLaser{}) - firstLine) /
+            20.0));
         return static_cast<unsigned char>(
             image.at(pixels + static_cast<std::size_t>(line) * 1280 + column));
     };
@@ -128,6 +134,12 @@ TEST_F(SavedSetOfAStation, TheScansShowTheBoardWhereThePlanPutsItBesideTheLogAnd
     EXPECT_EQ(settings.bandYStart, 464);
     EXPECT_EQ(settings.bandYHeight, 64);
     EXPECT_EQ(settings.useExtraImageDataForBridging, 0);
+    // The laser row the plans were made under, and the height calibration
+    // that gives the station the same row.
+    EXPECT_EQ(settings.laserNominalY, 520.0);
+    const std::string calibration =
+        TempDrives::ReadFile(zqx / "data/Paste_3D_Calibration_Datasaved3@T.txt");
+    EXPECT_NE(calibration.find("\nw 527 64"), std::string::npos) << calibration;
 
     // The same set with its plan's first scan moved: the scans stay.
     ASSERT_TRUE(WriteSavedScans(board, zqx, {4, "T", -7}, written, error)) << error;

@@ -24,6 +24,8 @@
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/inspection/links/CalibratedOracleLink.h"
+#include "engine/inspection/plan/ProXmlFile.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/inspection/unit/PanelLogFile.h"
 #include "engine/inspection/unit/UnitConfiguration.h"
@@ -145,8 +147,47 @@ struct StationSettings
     UnitConfiguration unit;
     int scanWidth = 0;
     ScalePair xScale;
+    ScalePair yScale;
     int scanResolution = 0;
     kyv::sim::ScanLineWindow window;
+    // The laser line's row at zero height, from the height calibration.
+    double laserNominalRow = 0;
+    // The height calibration file's text.
+    std::string heightCalibration;
+};
+
+// The machine's calibrated conversion as the station's camera gives it: the
+// table stands the laser line's distance from the camera's middle row
+// further along, so its plans and its panel logs carry that correction.
+class StationCameraOracle final : public CalibratedOracleLink
+{
+public:
+    std::optional<int> FrameStoreImageHeight() override { return kyv::sim::kSceneCameraRows; }
+};
+
+// The station's laser row and camera row size, which the correction is
+// made with, for as long as it lives.
+class ScopedStationLaser
+{
+public:
+    explicit ScopedStationLaser(const StationSettings& station)
+        : m_row(theLaserNominalY.load()), m_yScale(older_paste_scales().YScale())
+    {
+        theLaserNominalY = station.laserNominalRow;
+        if (station.yScale.pixel > 0 && station.yScale.unit > 0)
+            older_paste_scales().SetYScale(station.yScale);
+    }
+    ~ScopedStationLaser()
+    {
+        theLaserNominalY = m_row;
+        older_paste_scales().SetYScale(m_yScale);
+    }
+    ScopedStationLaser(const ScopedStationLaser&) = delete;
+    ScopedStationLaser& operator=(const ScopedStationLaser&) = delete;
+
+private:
+    double m_row;
+    ScalePair m_yScale;
 };
 
 std::optional<StationSettings> ReadStation(const fs::path& installation,
@@ -182,6 +223,7 @@ std::optional<StationSettings> ReadStation(const fs::path& installation,
         return std::nullopt;
     }
     station.xScale = values.x;
+    station.yScale = values.y;
     for (const auto& [name, value] : boardSettings)
         if (name == "ScanResolution")
             std::from_chars(value.data(), value.data() + value.size(), station.scanResolution);
@@ -205,6 +247,16 @@ std::optional<StationSettings> ReadStation(const fs::path& installation,
     station.window.height = records->woi->height;
     station.window.start = static_cast<int>(records->woi->endY) - records->woi->height + 1;
     station.window.subPixel = kStartingSubPixelFactor;
+    const std::optional<double> nominalRow =
+        NominalLaserRow(records->woi->endY, static_cast<int>(records->bottomOffset.value_or(0)),
+                        records->greyToHeight.value_or(0), station.window.subPixel);
+    if (!nominalRow)
+    {
+        error = "the station's height calibration gives no laser row";
+        return std::nullopt;
+    }
+    station.laserNominalRow = *nominalRow;
+    station.heightCalibration = *calibration;
     const auto table = ScanLookUpTable(station.window.height, station.window.subPixel);
     station.window.lut.assign(table.begin(), table.end());
     return station;
@@ -337,6 +389,15 @@ bool WriteSavedScans(const SynthBoard& board, const fs::path& installationGiven,
     }
     if (!Write(savedSettings, *settingsText, written, error))
         return false;
+    // The height calibration the set was saved under, where the station's
+    // board settings look for the board's own at this scale: its laser row
+    // gives the station the table positions the machine's plans had.
+    const fs::path savedCalibration =
+        installation / "data" /
+        BoardHeightCalibrationFileName("Paste_3D_Calibration_Data", name, request.number,
+                                       request.scale);
+    if (!Write(savedCalibration, station->heightCalibration, written, error))
+        return false;
 
     // The board as the station loads it: its library and placement file.
     std::string libraryError;
@@ -383,6 +444,9 @@ bool WriteSavedScans(const SynthBoard& board, const fs::path& installationGiven,
     PlanBoardSampling sampling;
     PlanReferencePlanes planes;
     SavedSetFrameStore frameStore(station->scanWidth, 1);
+    const ScopedStationLaser laserRow(*station);
+    StationCameraOracle cameraOracle;
+    auto oracleInstalled = install_calibrated_oracle_link(cameraOracle);
     QM72InspPlanGenerator generator(
         PlanGeneratorServices{unit, calibration, planTypes, sampling, planes, scales, &frameStore});
     if (!generator.Initialise(station->unitSection))

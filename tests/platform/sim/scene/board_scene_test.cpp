@@ -90,6 +90,30 @@ TEST(BoardScene, TheStageAndTheColumnMapToTheBoardOnBothAxes)
     EXPECT_NEAR(mirrored.HeightAtStage(640 + 30, -200, 15020), 0, 1e-9);
 }
 
+TEST(BoardScene, TheLaserLineMeetsTheBoardAsFarFromTheMiddleRowAsItsRowLies)
+{
+    // A 200-micron strip along Y at [1000, 1200); the stage's Y is board Y.
+    SceneDescription description = Scene({{0, 1000, 400, 1200, 80}});
+    // No laser described: the height under the camera's middle row.
+    EXPECT_NEAR(BoardScene(description).HeightAtStage(5, 0, 1010), 80, 1e-9);
+
+    // The line 8.5 rows past the middle row, 9.2376 microns a row: it meets
+    // the board 78.5 microns before the middle row's point.
+    description.laser = kyv::sim::SceneLaser{520, 0.0625};
+    const double offset = kyv::sim::LaserLineOffset(*description.laser);
+    EXPECT_NEAR(offset, 8.5 * kyv::sim::ScalesMicronsPerRow(*description.laser), 1e-9);
+    EXPECT_NEAR(offset, 78.52, 0.01);
+    const BoardScene scene(description);
+    EXPECT_NEAR(scene.HeightAtStage(5, 0, 1010), 0, 1e-9);
+    EXPECT_NEAR(scene.HeightAtStage(5, 0, 1010 + offset), 80, 1e-9);
+    EXPECT_NEAR(scene.HeightAtStage(5, 0, 1190 + offset), 80, 1e-9);
+    EXPECT_NEAR(scene.HeightAtStage(5, 0, 1210 + offset), 0, 1e-9);
+
+    // A line on the middle row meets the board there.
+    description.laser = kyv::sim::SceneLaser{kyv::sim::kSceneCameraMiddleRow, 0.0625};
+    EXPECT_NEAR(BoardScene(description).HeightAtStage(5, 0, 1010), 80, 1e-9);
+}
+
 TEST(BoardScene, NoiseIsSeededReproducibleAndOfTheGivenSigma)
 {
     SceneDescription description = Scene({});
