@@ -48,6 +48,14 @@ std::optional<PlanHeightCalibration::Laser> EngineHeightCalibrationForPlan::GetL
     return laser;
 }
 
+std::optional<int> EngineHeightCalibrationForPlan::FixedCameraViewMode()
+{
+    const CCalPaste* calibration = TheCalPaste();
+    if (calibration == nullptr || !calibration->IsActive())
+        return std::nullopt;
+    return calibration->GetMode();
+}
+
 std::optional<int> EngineHeightCalibrationForPlan::GetMode()
 {
     const CCalPaste* calibration = TheCalPaste();

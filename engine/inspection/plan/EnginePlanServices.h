@@ -22,6 +22,9 @@ class EngineHeightCalibrationForPlan : public PlanHeightCalibration
 {
 public:
     std::optional<Laser> GetLaser() override;
+    // While a height calibration runs, its mode fixes the camera view the
+    // images come in (and no other calibration file is loaded over it).
+    std::optional<int> FixedCameraViewMode() override;
     std::optional<int> GetMode() override;
     void SetMode(int mode) override;
     bool Load(const std::string& fileName) override;

@@ -1,8 +1,10 @@
 // What the engine hands the plan generator: the board sampling of the OPTO22
-// board cycle.
+// board cycle and the height calibration's camera-view mode.
 
+#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/plan/EnginePlanServices.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
+#include "engine/paste/calibration/CCalPaste.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,31 @@ TEST(EnginePlanServices, BoardSamplingSwitchesTheBoardCyclesSampling)
     EXPECT_TRUE(sampling.SetBoardSampling(false));
     EXPECT_EQ(board_sampling_due(), 1);
     sampling.SetSampleEveryN(1);
+}
+
+TEST(EnginePlanServices, ARunningHeightCalibrationFixesTheCameraViewByItsMode)
+{
+    PlanInspectionUnit unit;
+    EnginePlanServices engine(unit);
+    PlanHeightCalibration& calibration = engine.Services().heightCalibration;
+    EXPECT_EQ(calibration.FixedCameraViewMode(), std::nullopt); // no calibration object
+
+    struct PublishedInfo
+    {
+        PublishedInfo() { theGlobalInfo.store(&info); }
+        ~PublishedInfo() { theGlobalInfo.store(nullptr); }
+        CGlobalInfo info;
+    } published;
+    published.info.SetCalPaste(MakeDevicePtr<CCalPaste>(new CCalPaste, &DeleteDevice<CCalPaste>));
+    CCalPaste& heights = *published.info.GetCalPaste();
+    heights.SetMode(2);
+    EXPECT_EQ(calibration.FixedCameraViewMode(), std::nullopt); // not running
+    heights.SetActive(true);
+    EXPECT_EQ(calibration.FixedCameraViewMode(), 2);
+    heights.SetMode(0);
+    EXPECT_EQ(calibration.FixedCameraViewMode(), 0);
+    heights.SetActive(false);
+    EXPECT_EQ(calibration.FixedCameraViewMode(), std::nullopt);
 }
 
 } // namespace
