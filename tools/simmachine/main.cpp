@@ -3,7 +3,7 @@
 //   simmachine up <folder> --board <name> [--peers <folder>] [--fault <device>.<knob>=<value>]...
 //                 [--plc-inputs W0,W1,W2,W3] [--barcode-reader] [--fiducials]
 //                 [--arrivals COUNT [--arrival-every SECONDS] [--arriving-boards NAMES]]
-//                 [--digital-io] [--owner PID] ...
+//                 [--digital-io] [--colour-display] [--owner PID] ...
 //   simmachine down <folder>
 //   simmachine plc-inputs <folder> W0,W1,W2,W3
 //   simmachine digital-inputs <folder> B0,B1,B2,B3
@@ -47,7 +47,8 @@ constexpr const char* kUsage =
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
     "                [--barcode-reader] [--fiducials] [--gem-server] [--older-road]\n"
     "                [--offline] [--error-images] [--error-text-images] [--dual-files]\n"
-    "                [--awa] [--digital-io] [--arrivals COUNT [--arrival-every SECONDS]\n"
+    "                [--awa] [--digital-io] [--colour-display]\n"
+    "                [--arrivals COUNT [--arrival-every SECONDS]\n"
     "                [--arriving-boards NAME[,NAME...]]] [--owner PID]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
@@ -81,6 +82,9 @@ constexpr const char* kUsage =
     "      --digital-io: a digital I/O board on sim_portboard behind the kernel port\n"
     "      driver (its socket exported as KYV_SIM_PORT_BOARD), the older code's digital\n"
     "      I/O fitted (\"di 1\") and the board's lines in data\\opto_new.cfg.\n"
+    "      --colour-display: a colour machine: the display key's \"colour\" display in\n"
+    "      \"RGBPseudo\" mode, so the older road inspects in colour (each view's three\n"
+    "      planes under the application's three lights).\n"
     "      --arrivals: boards arrive on the line: sim_plc's conveyor carries in the\n"
     "      boards the upstream machine offers (COUNT from the start, 0 to 1000, one every\n"
     "      --arrival-every SECONDS, 0 to 3600, default 5; each the synthesised board of\n"
@@ -216,6 +220,8 @@ int Up(int argc, char** argv)
             request.settings.conveyorWidth = true;
         else if (word == "--digital-io")
             request.settings.digitalIo = true;
+        else if (word == "--colour-display")
+            request.settings.colourDisplay = true;
         else if (word == "--arrivals" && i + 1 < argc)
             arrivals = argv[++i];
         else if (word == "--arrival-every" && i + 1 < argc)
