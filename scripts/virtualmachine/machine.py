@@ -41,6 +41,7 @@ class BoardSpec:
     bridge_boxes: bool = False  # with camera_views: a 2-D bridge check in every bridging pair's gap
     paste_2d: bool = False  # with camera_views: the pad types are 2-D paste types ("pa")
     box_areas: bool = False  # with camera_views: the pad types are box areas ('a')
+    colour_paste: bool = False  # with camera_views: the deposits coloured under the three lights
     # "N@SCALE": the board's image set as the machine saves it, for an
     # off-line station (simmachine up --offline); the saved plan's first scan
     # moved that many microns along X.

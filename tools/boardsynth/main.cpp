@@ -30,6 +30,7 @@ constexpr const char* kUsage =
     "                  [--pad-steps [--vendors NAME,...]] [--part-number-types]\n"
     "                  [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--box-areas]\n"
+    "                  [--colour-paste]\n"
     "                  [--location-search]\n"
     "                  [--polarity-marks [--free-floating]] [--label TEXT [--label-misprint]]\n"
     "                  [--components [--measured-components] [--local-fiducials]\n"
@@ -111,6 +112,8 @@ constexpr const char* kUsage =
     "With --box-areas (and --camera-views) the pad types are the box area's\n"
     "(asyn_chip, asyn_square, asyn_fine): the bright pixels of each box against\n"
     "the pad's area, and their centroid against the box's centre.\n"
+    "With --colour-paste (and --camera-views) the deposits are coloured under the\n"
+    "three lights (red 210, green 180, blue 110), grey 200 without a light.\n"
     "With --saved-scans (the installation an off-line station's, <drives>/c/zqx,\n"
     "brought up by simmachine up --offline) also the board's image set N@SCALE as\n"
     "a machine saves it while inspecting the board: a raw 3-D scan per swath of\n"
@@ -205,7 +208,7 @@ Arguments Parse(int argc, char** argv)
         "--polarity-marks",  "--label-misprint",   "--components",
         "--free-floating",   "--soic-correlation", "--measured-components",
         "--local-fiducials", "--joint-classifier", "--chip-bodies",
-        "--area-coverage"};
+        "--area-coverage",   "--colour-paste"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -341,6 +344,7 @@ int main(int argc, char** argv)
     spec.bridgeBoxes = v.contains("--bridge-boxes");
     spec.paste2d = v.contains("--paste-2d");
     spec.boxAreas = v.contains("--box-areas");
+    spec.colourPaste = v.contains("--colour-paste");
     spec.locationSearch = v.contains("--location-search");
     spec.polarityMarks = v.contains("--polarity-marks");
     spec.freeFloatingPolarity = v.contains("--free-floating");

@@ -3,12 +3,12 @@
 //   simmachine up <folder> --board <name> [--peers <folder>] [--fault <device>.<knob>=<value>]...
 //                 [--plc-inputs W0,W1,W2,W3] [--barcode-reader] [--fiducials]
 //                 [--arrivals COUNT [--arrival-every SECONDS] [--arriving-boards NAMES]]
-//                 [--digital-io] [--owner PID] ...
+//                 [--digital-io] [--colour-display] [--owner PID] ...
 //   simmachine down <folder>
 //   simmachine plc-inputs <folder> W0,W1,W2,W3
 //   simmachine digital-inputs <folder> B0,B1,B2,B3
 //   simmachine arrivals <folder> COUNT [--every SECONDS] [--boards NAMES]
-//   simmachine display <width> <height> [--owner PID]      (started by "up")
+//   simmachine display <width> <height> [--colour] [--owner PID]   (started by "up")
 //
 // "up" writes the profile into <folder> (the installation, the registry, the
 // XDG folders), starts the serial peers and the display surface's holder,
@@ -47,7 +47,8 @@ constexpr const char* kUsage =
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
     "                [--barcode-reader] [--fiducials] [--gem-server] [--older-road]\n"
     "                [--offline] [--error-images] [--error-text-images] [--dual-files]\n"
-    "                [--awa] [--digital-io] [--arrivals COUNT [--arrival-every SECONDS]\n"
+    "                [--awa] [--digital-io] [--colour-display]\n"
+    "                [--arrivals COUNT [--arrival-every SECONDS]\n"
     "                [--arriving-boards NAME[,NAME...]]] [--owner PID]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
@@ -81,6 +82,9 @@ constexpr const char* kUsage =
     "      --digital-io: a digital I/O board on sim_portboard behind the kernel port\n"
     "      driver (its socket exported as KYV_SIM_PORT_BOARD), the older code's digital\n"
     "      I/O fitted (\"di 1\") and the board's lines in data\\opto_new.cfg.\n"
+    "      --colour-display: a colour machine: the display key's \"colour\" display in\n"
+    "      \"RGBPseudo\" mode, so the older road inspects in colour (each view's three\n"
+    "      planes under the application's three lights).\n"
     "      --arrivals: boards arrive on the line: sim_plc's conveyor carries in the\n"
     "      boards the upstream machine offers (COUNT from the start, 0 to 1000, one every\n"
     "      --arrival-every SECONDS, 0 to 3600, default 5; each the synthesised board of\n"
@@ -105,9 +109,10 @@ constexpr const char* kUsage =
     "      --boards (default the profile's board).\n"
     "  simmachine down <folder>\n"
     "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
-    "  simmachine display <width> <height> [--owner PID]\n"
-    "      Holds the display surface of that frame size until SIGTERM or the owner's\n"
-    "      end (\"up\" starts it).\n";
+    "  simmachine display <width> <height> [--colour] [--owner PID]\n"
+    "      Holds the display surface of that frame size (--colour: three bytes a\n"
+    "      pixel, for the colour display) until SIGTERM or the owner's end (\"up\"\n"
+    "      starts it).\n";
 
 #ifndef KYV_SIM_PEER_FOLDER
 #define KYV_SIM_PEER_FOLDER ""
@@ -216,6 +221,8 @@ int Up(int argc, char** argv)
             request.settings.conveyorWidth = true;
         else if (word == "--digital-io")
             request.settings.digitalIo = true;
+        else if (word == "--colour-display")
+            request.settings.colourDisplay = true;
         else if (word == "--arrivals" && i + 1 < argc)
             arrivals = argv[++i];
         else if (word == "--arrival-every" && i + 1 < argc)
@@ -334,21 +341,30 @@ int Arrivals(int argc, char** argv)
 // end signal or the owner's end, as the serial peers do.
 int Display(int argc, char** argv)
 {
-    if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--owner"))
-        return Usage("display needs a width and a height, and optionally --owner PID");
+    if (argc < 4)
+        return Usage("display needs a width and a height, and optionally --colour, --owner PID");
     const int width = std::atoi(argv[2]);
     const int height = std::atoi(argv[3]);
     kyv::sim::BlockEndSignals();
     kyv::sim::PeerArguments holding;
     holding.detached = true;
-    if (argc == 6)
+    int bytesPerPixel = 1;
+    for (int i = 4; i < argc; ++i)
     {
-        const auto owner = WholeNumber(argv[5], 1, INT_MAX);
-        if (!owner)
-            return Usage("--owner needs a process id");
-        holding.owner = *owner;
+        const std::string word = argv[i];
+        if (word == "--colour")
+            bytesPerPixel = 3;
+        else if (word == "--owner" && i + 1 < argc)
+        {
+            const auto owner = WholeNumber(argv[++i], 1, INT_MAX);
+            if (!owner)
+                return Usage("--owner needs a process id");
+            holding.owner = *owner;
+        }
+        else
+            return Usage("display: unknown argument: " + word);
     }
-    if (!kyv::display::AttachWindow(1, 0, width, height, 1))
+    if (!kyv::display::AttachWindow(1, 0, width, height, bytesPerPixel))
     {
         std::fprintf(stderr, "simmachine: cannot bind a display surface of %dx%d\n", width, height);
         return 1;

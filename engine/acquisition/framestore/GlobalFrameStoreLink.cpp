@@ -2,6 +2,15 @@
 
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/frame/startup/GlobalInfo.h"
+#include "engine/image/display/BaseDisplay.h"
+
+namespace
+{
+
+// The display's pseudo-colour mode: the three colour planes shown as one.
+constexpr int kPseudoColourMode = 3;
+
+} // namespace
 
 bool GlobalFrameStoreLink::FrameStorePresent() const
 {
@@ -88,10 +97,13 @@ std::optional<int> GlobalFrameStoreLink::LoadImage(const unsigned char* pixels)
     return fs->LoadImage(pixels);
 }
 
+// The display object decides: every frame store keeps an 8-bit display
+// buffer of its own, so its bits would never make a colour machine.
 bool GlobalFrameStoreLink::ColourDisplay() const
 {
-    CBaseFS* fs = TheFrameStore();
-    return fs && fs->GetDisplayBits() == 24;
+    const CGlobalInfo* info = TheGlobalInfo();
+    const CBaseDisplay* display = info != nullptr ? info->GetDisplay() : nullptr;
+    return display != nullptr && display->ColourMode() == kPseudoColourMode;
 }
 
 std::optional<int> GlobalFrameStoreLink::CurrentAcquireBuffer() const

@@ -166,6 +166,16 @@ bool display_show_colour_planes(unsigned char* first, unsigned char* second, uns
     return true;
 }
 
+bool display_show_grey(const unsigned char* grey)
+{
+    auto* colour = dynamic_cast<CColourDisplay*>(theCurrentDisplay);
+    if (!colour || grey == nullptr)
+        return false;
+    colour->ShowGrey(grey);
+    colour->Refresh();
+    return true;
+}
+
 int display_attach_command(int count, char** words)
 {
     if (count < 4 || !words)

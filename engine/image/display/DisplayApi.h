@@ -41,6 +41,9 @@ int display_colour_refresh();
 // and are shown; false without a colour display or when the size differs.
 bool display_show_colour_planes(unsigned char* first, unsigned char* second, unsigned char* third,
                                 int width, int height);
+// A grey plane of the colour display's size shown in its three channels (the
+// display's planes are not touched); false without a colour display.
+bool display_show_grey(const unsigned char* grey);
 
 // Console commands of the older shell (word count, words).
 int display_attach_command(int count, char** words);

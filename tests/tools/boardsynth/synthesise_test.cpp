@@ -212,6 +212,47 @@ TEST(Synthesise, FiducialMarksAndThePlacementGoToTheSceneAndTheBoardGetsTwoOfIts
     EXPECT_NE(CheckSpec(spec), "");
 }
 
+// Coloured paste: each location's deposit is also a part of the paste's grey
+// with the paste's colour under the three lights; the deposits, the truth
+// and a board without it stay as they were.
+TEST(Synthesise, ColouredPasteLiesOnEachDepositWithItsGreysUnderTheLights)
+{
+    BoardSpec spec = Spec(1, 12, 5);
+    spec.cameraViews = true;
+    const SynthBoard plain = Synthesise(spec);
+    spec.colourPaste = true;
+    const SynthBoard coloured = Synthesise(spec);
+    EXPECT_EQ(TruthText(coloured), TruthText(plain));
+    const kyv::sim::SceneDescription scene = SceneOf(coloured);
+    EXPECT_TRUE(SceneOf(plain).parts.empty());
+    EXPECT_EQ(kyv::sim::SceneText(
+                  [&]
+                  {
+                      kyv::sim::SceneDescription d = scene;
+                      d.parts.clear();
+                      return d;
+                  }()),
+              kyv::sim::SceneText(SceneOf(plain)));
+    std::vector<kyv::sim::SceneDeposit> deposits;
+    for (const SynthLocation& location : coloured.locations)
+        if (location.deposit)
+            deposits.push_back(*location.deposit);
+    ASSERT_EQ(scene.parts.size(), deposits.size());
+    for (std::size_t i = 0; i < deposits.size(); ++i)
+    {
+        const kyv::sim::ScenePart& part = scene.parts[i];
+        const kyv::sim::SceneDeposit& d = deposits[i];
+        EXPECT_DOUBLE_EQ(part.x - part.width / 2, d.x1) << i;
+        EXPECT_DOUBLE_EQ(part.x + part.width / 2, d.x2) << i;
+        EXPECT_DOUBLE_EQ(part.y - part.length / 2, d.y1) << i;
+        EXPECT_DOUBLE_EQ(part.y + part.length / 2, d.y2) << i;
+        EXPECT_EQ(part.degrees, 0) << i;
+        EXPECT_EQ(part.grey, kPasteGrey) << i;
+        ASSERT_TRUE(part.lights) << i;
+        EXPECT_EQ(part.lights->grey, kColourPaste) << i;
+    }
+}
+
 TEST(Synthesise, TheSameSpecGivesTheSameBoardAndAnotherSeedAnother)
 {
     BoardSpec spec = Spec(2, 30, 77);
@@ -286,6 +327,7 @@ TEST(Synthesise, SpecsOutsideTheLimitsAreRefusedWithTheReason)
         {with([](BoardSpec& s) { s.panels = 64, s.locationsPerPanel = 100000; }), "in all"},
         {with([](BoardSpec& s) { s.noiseSigma = -1; }), "noise"},
         {with([](BoardSpec& s) { s.noiseSigma = std::nan(""); }), "noise"},
+        {with([](BoardSpec& s) { s.colourPaste = true; }), "camera views"},
         {with(
              [](BoardSpec& s) {
                  s.calibrationPins = {100, 200};

@@ -128,6 +128,7 @@ TEST(SimProfile, TheHiveChoosesTheRealDeviceTypesOnThePeersPorts)
     };
     for (const auto& [key, value] : expected)
         EXPECT_EQ(values[key], value) << key;
+    EXPECT_FALSE(values.contains(kt4 + "Display\\Sim|ColourMode")) << "a grey machine";
 }
 
 TEST(SimProfile, TheConveyorWidthOptionFitsItForTheEngineAndTheGui)
@@ -149,6 +150,26 @@ TEST(SimProfile, TheConveyorWidthOptionFitsItForTheEngineAndTheGui)
         EXPECT_EQ(values[at + "Maximum AWA Width"], "500") << key;
         EXPECT_EQ(values[at + "AwaPlxControlEnabled"], "0") << key;
     }
+}
+
+// A colour machine's display: the colour display in pseudo-colour mode, the
+// viewport as the grey display's (whose key has no colour mode).
+TEST(SimProfile, TheColourDisplayOptionMakesAColourMachine)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    ProfileSettings settings{"demo", 640, 480};
+    settings.colourDisplay = true;
+    std::string error;
+    ASSERT_TRUE(
+        WriteMachineRegistry(layout, settings, {"/dev/pts/71", "/dev/pts/72", "", ""}, error))
+        << error;
+    std::map<std::string, std::string> values = HiveValues(layout);
+    const std::string display = "SOFTWARE\\Kyvora\\KT-4\\Display";
+    EXPECT_EQ(values[display + "|Type"], "colour");
+    EXPECT_EQ(values[display + "\\Sim|ColourMode"], "RGBPseudo");
+    EXPECT_EQ(values[display + "\\Sim|ViewPortWidth"], "640");
+    EXPECT_EQ(values[display + "\\Sim|ViewPortHeight"], "480");
 }
 
 TEST(SimProfile, AnOfflineStationHasItsOwnRootAndReplaysTheOfflineFolder)

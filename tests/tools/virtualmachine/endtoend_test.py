@@ -121,6 +121,18 @@ OLDER_ROAD_CHIP_MISSING = machine.BoardSpec(name=BOARD, camera_views=True, seed=
 # every bridging pair.
 OLDER_ROAD_BRIDGES = machine.BoardSpec(name=BOARD, camera_views=True, bridge_boxes=True)
 OLDER_ROAD_PASTE_2D = machine.BoardSpec(name=BOARD, camera_views=True, paste_2d=True)
+# The same whose deposits are coloured under the three lights (boardsynth
+# --colour-paste): red 210, green 180, blue 110 on the grey board (60); the
+# colour display shows a pixel as blue, green, red.
+OLDER_ROAD_COLOUR_PASTE = machine.BoardSpec(name=BOARD, camera_views=True, paste_2d=True,
+                                            colour_paste=True)
+COLOUR_PASTE_BGR = (110, 180, 210)
+COLOUR_BOARD_BGR = (60, 60, 60)
+# The engineer's picks: an 11-pixel square; the colour object's categories
+# "Paste" and "Substrate".
+PICK_BOX = 11
+PASTE_CATEGORY = 0
+SUBSTRATE_CATEGORY = 3
 # The same with the square pads searched by line correlation only (type
 # jsyn_square, letter 'j').
 OLDER_ROAD_SEARCH = machine.BoardSpec(name=BOARD, camera_views=True, location_search=True)
@@ -3173,6 +3185,80 @@ class EndToEnd(unittest.TestCase):
         the paste threshold) fails with bit 0x1 on its location, no clean
         location fails, and every location has one result."""
         self.assert_older_road_finds_missing_deposits(OLDER_ROAD_PASTE_2D, measures_y=True)
+
+    def test_older_road_colour_tables_judge_each_deposit(self):
+        """On a colour machine (the profile's colour display) whose
+        configuration judges paste by the colour tables ("Fo 0": no fourth
+        image), the 2-D paste types count the pixels the tables class as
+        paste. Untrained, no deposit is paste: every location with a deposit
+        fails presence (0x1). The engineer picks paste on a deposit and
+        substrate on the bare board of the last view over the bus and saves
+        the board's tables; on the next board each missing deposit fails
+        with 0x1, no clean location fails, and every location has one
+        result."""
+        _, truth = self.prepare(OLDER_ROAD_COLOUR_PASTE)
+        installation = machine.installation()
+        with open(os.path.join(installation, "data", "config.txt"), "a") as file:
+            file.write("Fo 0\n")
+        # Untrained, every deposit fails: the board is not given up after
+        # 30 failures (the scales file's "P" record).
+        with open(os.path.join(installation, "data", "scale.wqn"), "a") as file:
+            file.write("P 0 1 200 600\n")
+        # The tertiary light (sub-mode 2) for the views' blue plane.
+        rewrite(os.path.join(installation, "data", "unified_light_map.txt"),
+                lambda text: text.replace("L 0a 00 0.8\n", "L 0a 00 0.8\nL 42 00 0.8\n"))
+        clean = [n for n, r in truth.items() if r["kind"] == "clean"]
+        missing = sorted(n for n, r in truth.items() if r["kind"] == "missing")
+        self.assertTrue(clean and missing, "no clean or no missing deposit planted")
+        colour = self.colour
+        with machine.EngineSession() as session:
+            self.assertEqual(colour("IsColourEnabled"), ["-1"], "not a colour machine")
+            run, _ = self.inspect(session)
+            enginebus.wait_until_idle()
+            bits = truths.failed_bits(run.fails)
+            self.assertEqual([n for n in clean if not bits.get(n, 0) & 0x1], [],
+                             "clean deposits found paste in untrained tables")
+
+            paste = self.uniform_box_on_display(COLOUR_PASTE_BGR)
+            board = self.uniform_box_on_display(COLOUR_BOARD_BGR)
+            colour("ColourPicker", "iiiiii", *paste, PICK_BOX, PICK_BOX, PASTE_CATEGORY, 0)
+            colour("ColourPicker", "iiiiii", *board, PICK_BOX, PICK_BOX, SUBSTRATE_CATEGORY, 0)
+            colour("LocalSaveColour")
+
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        bits = truths.failed_bits(run.fails)
+        self.assertEqual([n for n in missing if not bits.get(n, 0) & 0x1], [],
+                         "missing deposits without bit 0x1")
+        self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits], [],
+                         "clean locations failed")
+        self.assert_each_location_once(truth, results)
+
+    def uniform_box_on_display(self, bgr):
+        """The centre of a PICK_BOX square of the colour display's picture
+        whose every pixel is `bgr` (blue, green, red)."""
+        width, height, pixels = self.colour_display_surface()
+        half = PICK_BOX // 2
+        wanted = bytes(bgr)
+        row_run = wanted * PICK_BOX
+        for y in range(half, height - half, 4):
+            line = pixels[y * width * 3:(y + 1) * width * 3]
+            at = line.find(row_run)
+            while at >= 0:
+                if at % 3 == 0:
+                    x = at // 3 + half
+                    if all(pixels[(yy * width + x - half) * 3:(yy * width + x + half + 1) * 3]
+                           == row_run for yy in range(y - half, y + half + 1)):
+                        return x, y
+                at = line.find(row_run, at + 1)
+        self.fail(f"no {PICK_BOX}-pixel square of {bgr} on the display")
+
+    def colour_display_surface(self):
+        """The colour display's picture: width, height and its pixels (three
+        bytes each, blue, green, red, top row first)."""
+        data = self.display_surface_bytes()
+        width, height = struct.unpack_from("<2i", data, 0)
+        return width, height, data[1120:1120 + width * height * 3]
 
     def test_older_road_location_search_finds_each_square_pad(self):
         """The location search of letter 'j' finds each square pad along its

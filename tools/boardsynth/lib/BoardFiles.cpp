@@ -203,6 +203,21 @@ std::string WrittenTypeName(const SynthBoard& board, std::size_t location)
     return board.types[board.locations[location].type].name;
 }
 
+// A deposit's place painted as paste: its grey without a light, its colour
+// under each of the three.
+kyv::sim::ScenePart ColouredPaste(const kyv::sim::SceneDeposit& deposit)
+{
+    kyv::sim::ScenePart part;
+    part.kind = kyv::sim::ScenePartKind::Pad;
+    part.x = part.pivotX = (deposit.x1 + deposit.x2) / 2;
+    part.y = part.pivotY = (deposit.y1 + deposit.y2) / 2;
+    part.width = deposit.x2 - deposit.x1;
+    part.length = deposit.y2 - deposit.y1;
+    part.grey = kPasteGrey;
+    part.lights = kyv::sim::ScenePartLights{kColourPaste, kColourPaste};
+    return part;
+}
+
 } // namespace
 
 std::string PlacementText(const SynthBoard& board)
@@ -449,6 +464,10 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
         for (const kyv::sim::ScenePart& part :
              ComponentParts(board.componentTypes[component.type], component))
             scene.parts.push_back(part);
+    if (board.spec.colourPaste)
+        for (const SynthLocation& location : board.locations)
+            if (location.deposit)
+                scene.parts.push_back(ColouredPaste(*location.deposit));
     return scene;
 }
 

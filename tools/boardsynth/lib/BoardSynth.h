@@ -12,6 +12,7 @@
 #include "platform/sim/scene/BoardScene.h"
 #include "tools/boardsynth/lib/ComponentBoard.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -197,6 +198,11 @@ struct BoardSpec
     // box's centre (CAMDATA 3 = 4: no inner box, the pad's area as the
     // reference).
     bool boxAreas = false;
+    // With cameraViews: each location's deposit is also a scene part of the
+    // paste's grey, with the paste's colour under the three lights
+    // (kColourPaste): a colour machine's three snaps of a view see coloured
+    // paste on the grey board; a grey snap sees what it saw before.
+    bool colourPaste = false;
     // With cameraViews (not with regionTypes): the square pads' type is the
     // location search's ('j', kSearchTypeName), found along its length by
     // the line correlation with the edge-pair kernel whose first two taps,
@@ -326,6 +332,11 @@ inline constexpr int kCameraViewCellY = 8000;
 // The 2-D presence limit: a grey level between the scene's bare board (60)
 // and its paste (200).
 inline constexpr int kCameraPresenceLimit = 130;
+// The paste's grey without a light (the scene's deposits') and its greys
+// under the primary, secondary and tertiary lights (the red, green and blue
+// planes) with colourPaste.
+inline constexpr double kPasteGrey = 200;
+inline constexpr std::array<double, 3> kColourPaste{210, 180, 110};
 // The region statistics' presence limit: the mean grey of the row's whole
 // box, where the paste covers a third or more (bare board about 60, with
 // paste above 100).

@@ -284,6 +284,8 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.paste2d && (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes ||
                          spec.bridgeBoxes || spec.locationSearch))
         return "2-D paste types are measured in the camera views, with their own names";
+    if (spec.colourPaste && !spec.cameraViews)
+        return "coloured paste is seen by the 2-D camera: it needs the camera views";
     if (spec.boxAreas && (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes ||
                           spec.paste2d || spec.locationSearch))
         return "box area types are measured in the camera views, with their own names";

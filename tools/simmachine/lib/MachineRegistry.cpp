@@ -91,10 +91,13 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
         {{"IntegrationTime", 25000u},
          {"FrameWidth", std::to_string(settings.frameWidth)},
          {"FrameHeight", std::to_string(settings.frameHeight)}});
-    Set(root, kt4 + "Display", {{"Type", "direct"}, {"Active", "Sim"}});
+    Set(root, kt4 + "Display",
+        {{"Type", settings.colourDisplay ? "colour" : "direct"}, {"Active", "Sim"}});
     Set(root, kt4 + "Display\\Sim",
         {{"ViewPortWidth", static_cast<std::uint32_t>(settings.frameWidth)},
          {"ViewPortHeight", static_cast<std::uint32_t>(settings.frameHeight)}});
+    if (settings.colourDisplay)
+        Set(root, kt4 + "Display\\Sim", {{"ColourMode", "RGBPseudo"}});
     // "none" keeps a board that cannot be opened; any other type (the
     // kernel port driver's) must open it.
     Set(root, kt4 + "DigitalIO", {{"Type", settings.digitalIo ? "WinRT" : "none"}});

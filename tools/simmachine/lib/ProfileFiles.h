@@ -81,6 +81,9 @@ struct ProfileSettings
     // levels written to run/portboard.inputs), the device type "WinRT",
     // data\config.txt's "di 1" and the board's lines in data\opto_new.cfg.
     bool digitalIo = false;
+    // A colour machine: the display key's "colour" display in "RGBPseudo"
+    // mode (off: the direct grey display every other machine has).
+    bool colourDisplay = false;
     // An off-line station: the device keys under a registry root of their
     // own (SOFTWARE\KyvoraOffline\), the inspection unit's 3-D sensor the
     // File image source replaying saved scans of the frame's width, and the

@@ -213,6 +213,8 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
                                            request.displayHolder.end());
         arguments.push_back(std::to_string(request.settings.frameWidth));
         arguments.push_back(std::to_string(request.settings.frameHeight));
+        if (request.settings.colourDisplay)
+            arguments.emplace_back("--colour");
         if (owner > 0)
             arguments.insert(arguments.end(), {"--owner", std::to_string(owner)});
         if (!peers.Start(kDisplayHolder, request.displayHolder.front(), arguments,

@@ -53,15 +53,12 @@ int NullStore(const char* function)
     return -1;
 }
 
-// The grey image in all three colour channels.
+// The grey image shown in the display's three colour channels. Only the
+// display's own picture: the green and blue planes hold the colour
+// acquisition's snaps under the other lights.
 void ShowGreyInColourChannels()
 {
-    if (vram == nullptr || XS <= 0 || YS <= 0 || image_pitch <= 0)
-        return;
-    const std::size_t bytes = static_cast<std::size_t>(image_pitch) * static_cast<std::size_t>(YS);
-    for (unsigned char* plane : {vram2, vram3})
-        if (plane != nullptr && plane != vram)
-            std::memcpy(plane, vram, bytes);
+    display_show_grey(vram);
 }
 
 // The leading decimal digits of a word, 0 without any.

@@ -1,13 +1,17 @@
 // The older code's frame-store bridge against a recording frame store: no
 // answer but -1 before ip_init, the buffers by parity, three failed
-// asynchronous starts, and the "screen" command's table.
+// asynchronous starts, the "screen" command's table, and a snap on a colour
+// display.
 
+#include "engine/image/display/ColourDisplay.h"
+#include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/links/AcquisitionLink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -21,7 +25,9 @@ struct RecordingFrameStore final : AcquisitionLink
     unsigned char second[4]{};
     std::vector<std::pair<FrameStoreOperation, int>> operations;
     int failStarts = 0;
+    bool colourDisplay = false;
     bool FrameStorePresent() const override { return true; }
+    bool ColourDisplay() const override { return colourDisplay; }
     unsigned char* ImageBuffer(int index) const override
     {
         return const_cast<unsigned char*>(index == 0 ? first : second);
@@ -159,3 +165,40 @@ TEST_F(FrameStoreBridgeTest, TheLiveViewEndsOnAKeyOrAStop)
 }
 
 } // namespace
+
+// The colour acquisition snaps the tertiary and secondary lights into the
+// green and blue planes before the primary: a snap on a colour display shows
+// its grey image in the display's three channels and leaves those planes as
+// they were snapped.
+TEST_F(FrameStoreBridgeTest, ASnapOnAColourDisplayShowsItsGreyAndKeepsTheColourPlanes)
+{
+    const int keptXs = XS, keptYs = YS, keptPitch = image_pitch;
+    unsigned char* const keptPlanes[] = {vram2, vram3};
+    CBaseDisplay* const keptDisplay = theCurrentDisplay;
+    unsigned char green[4] = {21, 22, 23, 24};
+    unsigned char blue[4] = {31, 32, 33, 34};
+    std::vector<unsigned char> bgr(2 * 2 * 3, 0);
+    CColourDisplay display(2, 2, 2, 2, 0, bgr.data(), 3);
+    XS = YS = image_pitch = 2;
+    vram = store.first;
+    std::copy_n("\x0b\x0c\x0d\x0e", 4, store.first);
+    vram2 = green;
+    vram3 = blue;
+    theCurrentDisplay = &display;
+    store.colourDisplay = true;
+
+    ASSERT_EQ(ip_init(), 0);
+    EXPECT_EQ(ip_multi_snap(1), 0);
+    EXPECT_EQ(std::vector<unsigned char>(green, green + 4),
+              (std::vector<unsigned char>{21, 22, 23, 24}));
+    EXPECT_EQ(std::vector<unsigned char>(blue, blue + 4),
+              (std::vector<unsigned char>{31, 32, 33, 34}));
+    EXPECT_EQ(bgr, (std::vector<unsigned char>{11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14}));
+
+    theCurrentDisplay = keptDisplay;
+    vram2 = keptPlanes[0];
+    vram3 = keptPlanes[1];
+    XS = keptXs;
+    YS = keptYs;
+    image_pitch = keptPitch;
+}
