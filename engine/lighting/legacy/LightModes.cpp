@@ -28,6 +28,8 @@ constexpr LightModeTable kBuiltInTable = {{
 }};
 
 constexpr const char* kInspection = "inspection";
+// The seven heads of a light mode, bits 0 to 6 (bit 7 is the older laser).
+constexpr int kHeadMask = 0x7F;
 
 int OlderColourSwitch()
 {
@@ -217,6 +219,11 @@ void set_current_light_mode()
     LogMessage("set_current_light_mode", kInspection, LOG_LEVEL_GENERAL, LOG_NEITHER,
                "current_light_mode = %d, leds_delay = %d", current_light_mode, delay);
     set_lights(current_light_mode);
+    // With the controller's light map the OPTO22 code only records the mode:
+    // the controller lights the heads, so it is sent them as whole rings
+    // (head n is ring n), as the older ring switching sends a primary mode.
+    if (unified_light_map_loaded)
+        lcio_create_ring_string_and_send(current_light_mode & kHeadMask, 0, OlderColourSwitch());
     log_printf("Setting %2d: delay= %d", current_light_mode, delay);
     if (delay > 0)
         kyv::timing::SleepFor(std::chrono::milliseconds(delay));

@@ -130,6 +130,24 @@ TEST_F(SubModesTest, RingsAndLasersOffAndBackOnForTheLqc410)
     EXPECT_TRUE(Sent().empty());
 }
 
+// A head switched in the current light mode (the intensity page's click)
+// reaches the controller as that mode's rings; without the controller's
+// light map the older outputs switch it and the controller hears nothing.
+TEST_F(SubModesTest, TheCurrentLightModeReachesTheControllerAsItsRings)
+{
+    current_light_mode = 0x85; // two heads and the older laser bit
+    set_current_light_mode();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"0500*"});
+    current_light_mode = -1; // never applied: every head
+    set_current_light_mode();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"7f00*"});
+
+    reset_unified_light_map();
+    current_light_mode = 0x05;
+    set_current_light_mode();
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST(SubModesOlder, RingsOffSendsNothingToAnOlderController)
 {
     LightingWorkspace workspace;

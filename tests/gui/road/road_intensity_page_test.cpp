@@ -1,6 +1,7 @@
 // The intensity page on the simulated machine, through the preference
 // window over the real engine after one board run: a click on head 2
-// switches that head over in the engine's light mode, and the grid on the X
+// switches that head over in the engine's light mode and the simulated
+// lighting controller receives the mode's rings, and the grid on the X
 // screen shows cell (6, 6) in the grey of the engine's value with its
 // number in light cyan.
 
@@ -62,7 +63,62 @@ struct IntensityRoad
     }
 };
 
+// The ring string the controller is sent for the engine's light-mode heads:
+// head n is ring n, the ring mask and a zero segment mask in two lowercase
+// hexadecimal digits each.
+QString RingFrame(const LightingClient::Longs& heads)
+{
+    int mask = 0;
+    for (std::size_t head = 0; head < heads.size() && head < 7; ++head)
+        if (heads[head] != 0)
+            mask |= 1 << head;
+    return QStringLiteral("%1").arg(mask, 2, 16, QLatin1Char('0')) + QStringLiteral("00*");
+}
+
+// Waits for `frame` among the lighting peer's frames from `from` on; its
+// index, or -1 when it never came.
+qsizetype PeerFrameFrom(qsizetype from, const QString& frame)
+{
+    qsizetype found = -1;
+    WaitUntil(
+        [&]
+        {
+            found = guitest::LightingPeerFrames().indexOf(frame, from);
+            return found >= 0;
+        },
+        30000);
+    return found;
+}
+
 } // namespace
+
+TEST_F(Road, AClickOnAHeadReachesTheLightingPeer)
+{
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    ASSERT_TRUE(guitest::InspectOneBoard()) << "the board run did not end";
+    IntensityRoad road;
+    ASSERT_TRUE(road.Open()) << "the intensity page did not open or paint its grid";
+    const qsizetype startFrames = guitest::LightingPeerFrames().size();
+    ASSERT_GT(startFrames, 0) << "the lighting peer's log holds no frame of the start-up";
+
+    // Head 2 over and back: each click sends the switched mode's rings.
+    const LightingClient::Longs before = LightingClient().GetLightingStatus();
+    road.page->chkLightHeads[2]->click();
+    const LightingClient::Longs after = LightingClient().GetLightingStatus();
+    ASSERT_GE(after.size(), 7U);
+    ASSERT_NE(RingFrame(after), RingFrame(before));
+    const qsizetype switched = PeerFrameFrom(startFrames, RingFrame(after));
+    EXPECT_GE(switched, 0)
+        << RingFrame(after).toStdString() << " not in "
+        << guitest::LightingPeerFrames().mid(startFrames).join(u' ').toStdString();
+
+    road.page->chkLightHeads[2]->click();
+    ASSERT_EQ(RingFrame(LightingClient().GetLightingStatus()), RingFrame(before));
+    EXPECT_GE(PeerFrameFrom(switched + 1, RingFrame(before)), 0)
+        << RingFrame(before).toStdString() << " not after the first click's frame in "
+        << guitest::LightingPeerFrames().mid(startFrames).join(u' ').toStdString();
+    road.window->Unload();
+}
 
 TEST_F(Road, TheIntensityPageSwitchesAHeadAndShowsTheEnginesGreys)
 {

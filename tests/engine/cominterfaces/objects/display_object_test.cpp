@@ -2,6 +2,7 @@
 // on the shared display, the pseudo-live and wind-chart requests, the
 // results drawing and the current device name's field.
 
+#include "ConsoleLines.h"
 #include "support/InProcessEngine.h"
 
 #include "engine/cominterfaces/aof/CurrentDevice.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,22 +67,33 @@ protected:
         return {b.Zoom(), b.PanX(), b.PanY()};
     }
 
+    // Whether `state` holds within a minute, however loaded the machine.
+    static bool Eventually(const std::function<bool()>& state)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!state())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
     // Waits for the end of request `id` (its EvAsynchRequest).
     bool Ended(int id) const
     {
         const std::string line = "AsynchRequest " + std::to_string(id) + " 0";
-        for (int i = 0; i < 1000; ++i)
-        {
-            const std::vector<std::string> events = engine_.Events();
-            if (std::find(events.begin() + static_cast<std::ptrdiff_t>(seen_), events.end(),
-                          line) != events.end())
+        return Eventually(
+            [&]
             {
+                const std::vector<std::string> events = engine_.Events();
+                if (std::find(events.begin() + static_cast<std::ptrdiff_t>(seen_), events.end(),
+                              line) == events.end())
+                    return false;
                 seen_ = events.size();
                 return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+            });
     }
     kyv::testing::InProcessEngine engine_;
     mutable std::size_t seen_ = 0;
@@ -153,10 +167,15 @@ TEST_F(DisplayObject, PseudoLiveRunsUntilStoppedAndOnlyWhenReady)
     EXPECT_EQ(refused, -1);
 
     SetState(kStateWaitingForBoard);
+    // The live pictures print their focus metric on the operator console.
+    auto console = std::make_shared<object_tests::ConsoleLines>();
+    TheGlobalInfo()->GetMessageListBox()->SetWindow(console);
     std::int32_t id = -1;
     EXPECT_EQ(engine_.Object().StartPsuedoLive(&id), S_OK);
     ASSERT_GE(id, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Live once a picture has been shown, and still running.
+    EXPECT_TRUE(Eventually([&] { return console->Holds("Focus Metric"); }))
+        << "no live picture was shown";
     EXPECT_TRUE(TheControl()->IsAsynchRequestRunning());
     // Shared methods run beside it.
     EXPECT_EQ(engine_.Object().Zoom(kyvTimesTwo), S_OK);
@@ -164,6 +183,7 @@ TEST_F(DisplayObject, PseudoLiveRunsUntilStoppedAndOnlyWhenReady)
     EXPECT_EQ(TheControl()->StopAsynchRequest(id), 0);
     EXPECT_TRUE(Ended(id));
     EXPECT_EQ(engine_.Object().Zoom(kyvTimesOne), S_OK);
+    TheGlobalInfo()->GetMessageListBox()->SetWindow(nullptr);
 }
 
 TEST_F(DisplayObject, AnimatedWindChartDrawsAtLeastOnce)
