@@ -126,7 +126,9 @@ void PlaceBoardPoint(const ScenePlacement& placement, double& x, double& y)
     y = py;
 }
 
-BoardScene::BoardScene(SceneDescription description) : m_description(Placed(std::move(description)))
+BoardScene::BoardScene(SceneDescription description)
+    : m_description(Placed(std::move(description))),
+      m_laserLineOffset(m_description.laser ? LaserLineOffset(*m_description.laser) : 0.0)
 {
     BuildIndex();
 }
@@ -249,8 +251,7 @@ double BoardScene::HeightAtStage(int column, double stageX, double stageY) const
     const StageMapping& m = m_description.mapping;
     const double boardX = m.crossOffset + m.crossScale * stageX +
                           m.columnSign * (column - m.centreColumn) * m.micronsPerColumn;
-    const double laserOffset = m_description.laser ? LaserLineOffset(*m_description.laser) : 0.0;
-    const double boardY = m.scanOffset + m.scanScale * stageY - laserOffset;
+    const double boardY = m.scanOffset + m.scanScale * stageY - m_laserLineOffset;
     return PixelHeight(boardX, boardY) + Noise(boardX, boardY);
 }
 

@@ -280,6 +280,8 @@ private:
     int CellRow(double y) const;
 
     SceneDescription m_description;
+    // Where the 3-D lines meet the board before the middle row's point.
+    double m_laserLineOffset = 0;
     double m_cell = 1000;
     double m_originX = 0;
     double m_originY = 0;

@@ -6,8 +6,9 @@
 
 #include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/acquisition/stage/ScanSense.h"
-#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/paste/calibration/CCalPaste.h"
+
+#include "support/PublishedCalPaste.h"
 
 #include <gtest/gtest.h>
 
@@ -142,14 +143,8 @@ TEST_F(AcquisitionLoopTest, TheCalibrationSetsTheLaserRowAndLearnsEachPointsSens
     WriteScan(1, 101);
     std::unique_ptr<AcquisitionPlan> plan = MakeScans(2, 2000);
     plan->GetPoint(1)->SetScanSense(AcquisitionPoint::Negative);
-    struct PublishedInfo
-    {
-        PublishedInfo() { theGlobalInfo.store(&info); }
-        ~PublishedInfo() { theGlobalInfo.store(nullptr); }
-        CGlobalInfo info;
-    } published;
-    published.info.SetCalPaste(MakeDevicePtr<CCalPaste>(new CCalPaste, &DeleteDevice<CCalPaste>));
-    CCalPaste& calibration = *published.info.GetCalPaste();
+    kyv::testing::PublishedCalPaste published;
+    CCalPaste& calibration = published.Calibration();
     calibration.SetWoi(64, 200.0);
     calibration.SetLaserBottomOffset(100);
     // 100 microns of 2000 / 400 x tan(60 degrees) microns per grey level, at

@@ -1,10 +1,11 @@
 // What the engine hands the plan generator: the board sampling of the OPTO22
 // board cycle and the height calibration's camera-view mode.
 
-#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/plan/EnginePlanServices.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/paste/calibration/CCalPaste.h"
+
+#include "support/PublishedCalPaste.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,8 @@ TEST(EnginePlanServices, ARunningHeightCalibrationFixesTheCameraViewByItsMode)
     PlanHeightCalibration& calibration = engine.Services().heightCalibration;
     EXPECT_EQ(calibration.FixedCameraViewMode(), std::nullopt); // no calibration object
 
-    struct PublishedInfo
-    {
-        PublishedInfo() { theGlobalInfo.store(&info); }
-        ~PublishedInfo() { theGlobalInfo.store(nullptr); }
-        CGlobalInfo info;
-    } published;
-    published.info.SetCalPaste(MakeDevicePtr<CCalPaste>(new CCalPaste, &DeleteDevice<CCalPaste>));
-    CCalPaste& heights = *published.info.GetCalPaste();
+    kyv::testing::PublishedCalPaste published;
+    CCalPaste& heights = published.Calibration();
     heights.SetMode(2);
     EXPECT_EQ(calibration.FixedCameraViewMode(), std::nullopt); // not running
     heights.SetActive(true);
