@@ -286,7 +286,10 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
     // The pixels a mark in view may cover; the others see none.
     const auto pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<SceneFiducial> marks;
-    std::vector<unsigned char> nearMark(pixelCount, 0);
+    // The snap's flag planes stay on the grabber's thread between snaps (see
+    // the part painter's plane).
+    thread_local std::vector<unsigned char> nearMark;
+    nearMark.assign(pixelCount, 0);
     for (const SceneFiducial& f : m_description.fiducials)
         if (!(seen.x2 < f.x - f.halfX || seen.x1 > f.x + f.halfX || seen.y2 < f.y - f.halfY ||
               seen.y1 > f.y + f.halfY))
@@ -296,7 +299,8 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
                                f.y + f.halfY);
         }
     // The pixels a deposit in view may cover; the others are bare board.
-    std::vector<unsigned char> mayCover(pixelCount, 0);
+    thread_local std::vector<unsigned char> mayCover;
+    mayCover.assign(pixelCount, 0);
     for (const SceneDeposit& d : m_description.deposits)
         if (Overlap(d.x1, d.x2, seen.x1, seen.x2) * Overlap(d.y1, d.y2, seen.y1, seen.y2) > 0)
             geometry.MarkReach(mayCover, d.x1, d.y1, d.x2, d.y2);

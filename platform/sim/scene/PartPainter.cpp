@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace kyv::sim
 {
@@ -17,6 +18,19 @@ constexpr int kSupersampling = 8;
 double Overlap(double a1, double a2, double b1, double b2)
 {
     return std::max(0.0, std::min(a2, b2) - std::max(a1, b1));
+}
+
+// Sets plane to width x height values, each value: the first row filled, the
+// others copied from it (a block copy, where a value-by-value fill is checked
+// store by store in the instrumented build).
+void FillPlane(std::vector<double>& plane, std::size_t width, std::size_t height, double value)
+{
+    plane.resize(width * height);
+    if (plane.empty())
+        return;
+    std::fill_n(plane.begin(), width, value);
+    for (std::size_t row = 1; row < height; ++row)
+        std::memcpy(plane.data() + row * width, plane.data(), width * sizeof(double));
 }
 
 // An angle that turns the rectangle onto the axes (a multiple of 90
@@ -344,7 +358,11 @@ void PartPainter::PaintPlane(int plane, unsigned char* pixels, int pitch, bool o
     { return x >= window.xFrom && x <= window.xTo && y >= window.yFrom && y <= window.yTo; };
     const auto windowWidth = static_cast<std::size_t>(std::max(window.xTo - window.xFrom + 1, 0));
     const auto windowHeight = static_cast<std::size_t>(std::max(window.yTo - window.yFrom + 1, 0));
-    std::vector<double> grey(windowWidth * windowHeight, boardGrey_);
+    // Kept on the painting thread from one picture to the next: a picture's
+    // plane runs to megabytes, and taken fresh each time the instrumented
+    // build maps, poisons and unmaps it for every snap.
+    thread_local std::vector<double> grey;
+    FillPlane(grey, windowWidth, windowHeight, boardGrey_);
     if (over)
         for (int y = window.yFrom; y <= window.yTo; ++y)
             for (int x = window.xFrom; x <= window.xTo; ++x)
