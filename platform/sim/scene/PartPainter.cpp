@@ -14,6 +14,11 @@ namespace
 {
 
 constexpr int kSupersampling = 8;
+// Farther than any of a pixel's samples lies from its centre on a turned
+// rectangle's axes (0.4375 x sqrt 2 = 0.62), with room for rounding: a pixel
+// whose centre lies deeper inside or farther outside has every sample on one
+// side, and its share is 1 or 0 without counting them.
+constexpr double kSampleReach = 0.75;
 
 double Overlap(double a1, double a2, double b1, double b2)
 {
@@ -215,6 +220,17 @@ Extent ExtentOf(const PaintedRectangle& r)
     return e;
 }
 
+// How far the centre of pixel (x, y) lies inside the turned rectangle r
+// (negative: outside), on the nearer of its two axes.
+double SampleDepth(int x, int y, const PaintedRectangle& r, double cosine, double sine)
+{
+    const double dx = x + 0.5 - r.centreX;
+    const double dy = y + 0.5 - r.centreY;
+    const double u = std::fabs(dx * cosine + dy * sine);
+    const double v = std::fabs(-dx * sine + dy * cosine);
+    return std::min(r.width / 2 - u, r.height / 2 - v);
+}
+
 } // namespace
 
 std::optional<PartPainter::PixelSpan> PartPainter::Reach(const PaintedRectangle& r) const
@@ -255,6 +271,10 @@ void PartPainter::Cover(const PaintedRectangle& r, double from, std::optional<do
             if (quarter >= 0)
                 share = Overlap(r.centreX - halfX, r.centreX + halfX, x, x + 1.0) *
                         Overlap(r.centreY - halfY, r.centreY + halfY, y, y + 1.0);
+            else if (const double depth = SampleDepth(x, y, r, c, s); depth >= kSampleReach)
+                share = 1;
+            else if (depth < -kSampleReach)
+                continue;
             else
             {
                 int inside = 0;
