@@ -35,7 +35,8 @@ namespace kyv::results
 {
 
 // The offsets of a record in microns by the compressed-results rounding
-// (+49.5, or +49 for scan lines).
+// (+49.5, or +49 for scan lines), on the board's axes as
+// BoardAxisOffsetsOf puts a turned component's (Y keeps the picture's sign).
 int ResultXMicrons(const ::ResultRecord& record);
 int ResultYMicrons(const ::ResultRecord& record);
 
