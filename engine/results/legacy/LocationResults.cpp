@@ -8,6 +8,7 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultRecord.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/legacy/module/BoardAxisOffsets.h"
 #include "engine/results/legacy/module/RecordFields.h"
 
 #include <cmath>
@@ -52,13 +53,11 @@ void LogScalesMissingOnce()
                    });
 }
 
-// Hundredths of a pixel (X) and of a pixel or scan line (Y) as the store
-// holds them.
-struct RawOffsets
-{
-    int x = 0;
-    int y = 0;
-};
+// Hundredths of a pixel (X) and of a pixel or scan line (Y) on the board's
+// axes, before the scales: a component turned by a quarter keeps its offsets
+// on its own axes, and they are put back on the board's before the scale of
+// each axis applies.
+using RawOffsets = kyv::results::BoardAxisOffsets;
 
 // The offsets in whole microns, in the board's axes. `unitActive` chooses
 // the scan-line scale for Y: the unit's inspectors measure Y in scan lines,
@@ -79,11 +78,6 @@ RawOffsets ToMicrons(RawOffsets raw, bool unitActive)
             unitActive ? Truncated(*y) / 100 : -(Truncated(*y + 0.5) / 100)};
 }
 
-RawOffsets RawOffsetsOf(const ResultRecord& record)
-{
-    return {IntegerOf(record, PasteColumn::OffsetX), IntegerOf(record, PasteColumn::OffsetY)};
-}
-
 bool IsUnitActive()
 {
     return inspection_unit_link().IsInspectionUnitActive();
@@ -102,7 +96,7 @@ bool LeftOutOfLists(const ResultRecord& record)
 
 void result_offsets_microns(const ResultRecord& record, int& x, int& y)
 {
-    const RawOffsets microns = ToMicrons(RawOffsetsOf(record), IsUnitActive());
+    const RawOffsets microns = ToMicrons(kyv::results::BoardAxisOffsetsOf(record), IsUnitActive());
     x = microns.x;
     y = microns.y;
 }
@@ -133,7 +127,7 @@ void get_inspect_all_results(InspectAllResults& lists)
             lists.heights.push_back(IntegerOf(record, PasteColumn::Height));
             lists.areas.push_back(IntegerOf(record, PasteColumn::Area));
             lists.volumes.push_back(IntegerOf(record, PasteColumn::Volume));
-            offsets.push_back(RawOffsetsOf(record));
+            offsets.push_back(kyv::results::BoardAxisOffsetsOf(record));
             const Location* location = record.location;
             lists.designators.push_back(location != nullptr ? location->name : std::string());
             lists.deviceTypes.push_back(location != nullptr ? location->DeviceType : std::string());

@@ -8,11 +8,14 @@
 
 class ResultRecord;
 
-// The X and Y offsets of a record in whole microns. X: integer 5
+// The X and Y offsets of a record in whole microns, on the board's axes.
+// The raw X and Y are integers 5 and 7, exchanged for a component inspected
+// on a quarter turn (kyv::results::BoardAxisOffsetsOf). X: the raw X
 // (hundredths of a pixel) through the X pixel scale, + 0.5, truncated, / 100.
-// Y: integer 7 through the scan-line scale, truncated, while the inspection
-// unit is active; otherwise through the Y pixel scale, + 0.5, truncated;
-// then / 100. While the scales are not available both are 0 (logged once).
+// Y: the raw Y through the scan-line scale, truncated, while the inspection
+// unit is active; otherwise through the Y pixel scale, + 0.5, truncated,
+// negated (the camera's rows run down the board); then / 100. While the
+// scales are not available both are 0 (logged once).
 void result_offsets_microns(const ResultRecord& record, int& x, int& y);
 // The same for committed record `index` of the engine's store; an index
 // outside the committed records (or no store) gives 0 for both.

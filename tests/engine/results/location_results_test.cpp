@@ -7,13 +7,18 @@
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/LocationResults.h"
 #include "engine/results/legacy/StoreEntries.h"
+#include "engine/results/legacy/compressed/SplitOffsets.h"
+#include "engine/results/legacy/module/BoardAxisOffsets.h"
+#include "engine/results/legacy/module/RecordFields.h"
 #include "support/FixedScales.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace pcol = PasteColumn;
 using kyv::testing::FixedScales;
@@ -102,6 +107,76 @@ TEST_F(LocationResults, OffsetsInMicronsWithThePixelOrTheScanLineScale)
         EXPECT_EQ(x, c.x) << c.rawX << " active " << c.unitActive;
         EXPECT_EQ(y, c.y) << c.rawY << " active " << c.unitActive;
     }
+}
+
+TEST_F(LocationResults, ATurnedComponentsOffsetsComeOutOnTheBoardsAxes)
+{
+    // The camera's 20-micron columns and 9.24-micron rows. A component
+    // keeps its first end offset (integer 5) and its offset across (integer
+    // 7) on its own axes: at a quarter turn the ends run along the rows.
+    FixedScales scales(20.0, 9.24, 9.24);
+    UnitState unit(false);
+    constexpr int kEnds = 1000;   // hundredths: 10 picture units
+    constexpr int kAcross = 2000; // 20
+    struct Case
+    {
+        int degrees;
+        int x, y;           // as the reports and the bus give them
+        int splitX, splitY; // as the statistics and charts take them
+    };
+    const Case cases[] = {
+        // Unturned: the ends are 10 columns along X, the offset across 20
+        // rows down the picture (board Y negative).
+        {0, 200, -184, 200, 185},
+        {180, 200, -184, 200, 185},
+        // Turned: the offset across is 20 columns along X, the ends 10 rows.
+        {90, 400, -92, 400, 92},
+        {270, 400, -92, 400, 92},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.degrees);
+        Store().Clear();
+        ResultRecord r;
+        r.Int(OlderColumn::Orientation) = c.degrees;
+        r.Int(OlderColumn::TopOffset) = kEnds;
+        r.Int(OlderColumn::BottomOffset) = kEnds;
+        r.Int(OlderColumn::EndOffset) = kAcross;
+        Store().AddRecord(r);
+        Store().Commit();
+        int x = 0, y = 0;
+        result_offsets_microns(x, y, 0);
+        EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.x, c.y));
+        InspectAllResults lists;
+        get_inspect_all_results(lists);
+        EXPECT_EQ(lists.xOffsets, std::vector<std::int32_t>{c.x});
+        EXPECT_EQ(lists.yOffsets, std::vector<std::int32_t>{c.y});
+        EXPECT_EQ(kyv::results::ResultXMicrons(r), c.splitX);
+        EXPECT_EQ(kyv::results::ResultYMicrons(r), c.splitY);
+    }
+}
+
+TEST(BoardAxisOffsets, AComponentIsInspectedOnTheQuarterItLiesOn)
+{
+    // Within 5 degrees of a quarter the nearest; further off, the picture is
+    // turned back to the quarter below.
+    const std::pair<int, bool> cases[] = {
+        {5, false},
+        {6, false},
+        {84, false},
+        {85, true},
+        {92, true},
+        {175, false},
+        {265, true},
+        {300, true},
+        {355, false},
+        {-90, true},
+        {-180, false},
+        {450, true},
+        {std::numeric_limits<int>::min(), false},
+    };
+    for (const auto& [degrees, turned] : cases)
+        EXPECT_EQ(kyv::results::InspectedOnQuarterTurn(degrees), turned) << degrees;
 }
 
 TEST_F(LocationResults, OffsetsOutsideTheCommittedRecordsOrWithoutScalesAreZero)

@@ -3959,8 +3959,10 @@ class EndToEnd(unittest.TestCase):
         """The measured types among the board's components: the SOT-23 located
         by its lead inspection in the placement application raises its
         offset and skew bits as planted (its offsets are written there); the
-        SOT-23 turned by 90 and by 270 degrees and shifted along board X
-        raises its offset across (0x8), not its end offsets; and the SOIC-8
+        SOT-23 turned by 90 and by 270 degrees raises its offset across (0x8)
+        when shifted along board X and its end offsets when shifted along
+        board Y, and the inspect-all lists give each shift on its own board
+        axis with its sign; and the SOIC-8
         whose leads are 26 columns wide reports its planted shift
         along board X as closely as the SOIC-8 of 25 columns does: within a
         quarter of a 20-micron column, the two sharing the machine's own small
@@ -3982,7 +3984,13 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(sorted(row["type"] for row in truth.values()
                                 if row["type"] in ("tsyn_sot23l", "tsyn_sot23q")
                                 and row["kind"] in ("shift_along", "shift_across")),
-                         ["tsyn_sot23l"] * 2 + ["tsyn_sot23q"] * 2)
+                         ["tsyn_sot23l"] * 2 + ["tsyn_sot23q"] * 4)
+        # The turned SOT-23s, each shift at 90 and at 270 degrees: 400 microns
+        # on one board axis, within a 20-micron column on both (read on its
+        # own axes, the shift along X came out as some 184 microns along Y).
+        turned = {name: row for name, row in truth.items() if row["type"] == "tsyn_sot23q"}
+        self.assert_reported_shifts(turned, results, 20,
+                                    "the turned SOT-23s' offsets against their planted shifts")
 
 
     def test_older_road_local_fiducials_give_each_component_its_offsets(self):

@@ -335,11 +335,12 @@ const std::vector<ComponentType>& MeasuredComponentTypes()
         sot.plantedShift = 180;
         sot.kinds = {K::Clean, K::ShiftAlong, K::ShiftAcross, K::Turned};
         // The SOT-23 placed turned by 90 and 270 degrees, shifted across
-        // its own axis: along board X. 400 microns, past its limit of 150 as
-        // the rows convert it (16 columns), within the 500 its quadrants read.
+        // its own axis (along board X) and along it (board Y). 400 microns,
+        // past its limit of 150 as the rows convert it (16 columns), within
+        // the 500 its quadrants read.
         ComponentType turned = Named(named("tsyn_sot23"), "tsyn_sot23q", "SOT23Q");
         turned.plantedShift = 400;
-        turned.kinds = {K::ShiftAcross};
+        turned.kinds = {K::ShiftAcross, K::ShiftAlong};
         turned.quarterTurns = {1, 3};
         return std::vector<ComponentType>{soic, sot, turned};
     }();

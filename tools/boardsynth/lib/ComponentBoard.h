@@ -161,7 +161,8 @@ const std::vector<ComponentType>& ComponentTypes();
 // whose reported offsets are checked against the planted ones: a SOIC-8 of
 // even lead sizes in pixels (ssyn_soic8e) and the SOT-23 located by its lead
 // inspection (Proc4 2) in the placement application (tsyn_sot23l), and the
-// SOT-23 turned by 90 and 270 degrees, shifted along board X (tsyn_sot23q).
+// SOT-23 turned by 90 and 270 degrees, shifted along board X and along board
+// Y (tsyn_sot23q).
 const std::vector<ComponentType>& MeasuredComponentTypes();
 
 // The types a board of chip bodies adds (spec.chipBodies): one-piece 0805

@@ -5,6 +5,7 @@
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/log/Log.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/legacy/module/BoardAxisOffsets.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/StoreAccess.h"
 #include "engine/results/links/OlderInspectionLink.h"
@@ -134,14 +135,13 @@ namespace kyv::results
 
 int ResultXMicrons(const ResultRecord& record)
 {
-    const std::optional<double> x =
-        scale_link().PixelsToMicronsX(IntOf(record, OlderColumn::TopOffset));
+    const std::optional<double> x = scale_link().PixelsToMicronsX(BoardAxisOffsetsOf(record).x);
     return x ? Truncated(*x + 49.5) / 100 : 0;
 }
 
 int ResultYMicrons(const ResultRecord& record)
 {
-    const int raw = IntOf(record, OlderColumn::EndOffset);
+    const int raw = BoardAxisOffsetsOf(record).y;
     if (inspection_unit_link().IsInspectionUnitActive())
     {
         const std::optional<double> y = scale_link().ScanLinesToMicrons(raw);

@@ -35,7 +35,8 @@ namespace kyv::results
 {
 
 // The offsets of a record in microns by the compressed-results rounding
-// (+49.5, or +49 for scan lines).
+// (+49.5, or +49 for scan lines), a turned component's put on the board's
+// axes by BoardAxisOffsetsOf; the 2-D road's Y keeps the picture's sign.
 int ResultXMicrons(const ::ResultRecord& record);
 int ResultYMicrons(const ::ResultRecord& record);
 
