@@ -187,6 +187,11 @@ OLDER_ROAD_CHIP_BODIES = machine.BoardSpec(name=BOARD, camera_views=True, compon
 # beside the package description file); the truth gives every planted shift.
 OLDER_ROAD_AREA_COVERAGE = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
                                              area_coverage=True, seed=29)
+# The component board with the SOIC-8 split into its two lead rows as well;
+# the truth gives each split part and each row's piece (<part>_n4, _s4).
+OLDER_ROAD_SPLIT_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
+                                                split_components=True, seed=29)
+SPLIT_TYPE = "ssyn_soic8s"
 
 class Application(typing.NamedTuple):
     """An application the component board is inspected in (the light map's
@@ -4085,6 +4090,74 @@ class EndToEnd(unittest.TestCase):
                 wrong.append((name, row["kind"], row["shift"], logged[name], min(reach),
                               max(reach)))
         self.assertEqual(wrong, [], "coverage against the planted shifts")
+
+    def test_older_road_split_components_are_judged_by_their_rows(self):
+        """The SOIC-8 split into its two lead rows as the placement split
+        makes it (<part>_n4 and <part>_s4, each naming the part): the board's
+        run inspects each row as a location of its own and its end combines
+        the rows into the part; the database object's inspection of one row
+        inspects every row of its part, then combines them. Either way the
+        row holding a planted bridge, tweezed lead or bad joint fails with
+        its bits under its own name, the other rows pass, and the part's
+        combined result (its placement) passes. The board's other SOICs are
+        judged as before."""
+        files, _ = self.prepare(OLDER_ROAD_SPLIT_COMPONENTS)
+        truth = truths.read_components(files.truth)
+        split = {name: row for name, row in truth.items() if row["type"] == SPLIT_TYPE}
+        parts = {name: row for name, row in split.items() if "_" not in name}
+        rows = {name: row for name, row in split.items() if "_" in name}
+        self.assertEqual(sorted(rows), sorted(f"{p}_{side}4" for p in parts for side in "ns"))
+        self.assertEqual(sorted(row["kind"] for row in parts.values()),
+                         ["bad_joint", "bridge", "clean", "tweeze"])
+        self.use_component_application(SOIC_APPLICATION)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+            single = {}
+            for part in parts:
+                single[part] = self.inspect_split_part_from_its_row(session, part, f"{part}_s4",
+                                                                    rows)
+        others = {name: row for name, row in truth.items() if name not in split}
+        self.assert_components_judged(
+            others, SOIC_APPLICATION,
+            dataclasses.replace(run, fails=[f for f in run.fails if f[1] not in split]),
+            {name: found for name, found in results.items() if name not in split})
+        # The board's run: each row once among the results, each judged by
+        # its own truth; no part fails by its combination.
+        self.assertEqual(truths.results_problems(rows, {n: found for n, found in results.items()
+                                                        if n in rows}), [])
+        board_bits = truths.failed_bits(run.fails)
+        self.assertEqual(truths.component_problems(
+            rows, [f for f in run.fails if f[1] in rows]), [], "the board's rows")
+        self.assertEqual([(p, hex(board_bits[p])) for p in parts if p in board_bits], [],
+                         "parts failed by the board's combination")
+        # The single inspections: every row of the part, the part combined.
+        log = self.general_log()
+        for part, (values, bits) in single.items():
+            self.assertIn(f"ILC Got 2 children for {part}", log)
+            mine = {name: row for name, row in rows.items() if name.startswith(part + "_")}
+            self.assertEqual(truths.component_problems(
+                mine, [(b, n, "") for n, b in bits.items()]), [], f"{part}'s rows")
+            # The combined result's flags (value 5) pass the part.
+            self.assertEqual(values[5], 0, (part, values[:6]))
+
+    def inspect_split_part_from_its_row(self, session, part, row, rows):
+        """The database object's inspection of a split part's row: the
+        results it gives (the part's combination first) and the bits of the
+        component fails it posted, by name, once each planted row's fail came."""
+        mark = session.monitor.mark()
+        self.database("SetCurrentComponent", "si", row, 0)
+        self.database("InspectCurDevType", "nn", 0, 0)
+        reply = self.database("GetResultsFromInspection", "v", "(iai)", 0, 32, *([0] * 32))
+        values = [int(v) for v in reply[3:]]
+        for name, truth in rows.items():
+            if name.startswith(part + "_") and truth["bits"]:
+                session.monitor.wait_for(
+                    mark, "EvComponentFail",
+                    lambda a, n=name, b=truth["bits"]: a[1] == n and int(a[0]) & b == b, 60,
+                    f"the fail of {name}")
+        fails = [tuple(a[:3]) for a in session.monitor.since(mark, "EvComponentFail")]
+        return values, truths.failed_bits(fails)
 
     # ---- Board programs by name, rotated copies, panels, verdicts, packages
     # and the CAD's deposits over the bus ----
