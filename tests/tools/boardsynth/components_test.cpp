@@ -538,11 +538,11 @@ TEST(ComponentBoard, ASplitPartIsOnePieceALeadRow)
             continue;
         SCOPED_TRACE(c.name);
         kinds.push_back(c.kind);
-        // SOIC-8: 3 x 1270 + 2 x (1270 - 600) + 600 = 5750 long, 2 x 508
-        // deep, 2600 / 2 + 508 / 2 = 1554 off the centre.
+        // SOIC-8: 3 x 1270 + 2 x 750 + 508 = 5818 long, 2 x 600 deep,
+        // 2600 / 2 + 600 / 2 = 1600 off the centre.
         EXPECT_EQ(pieces(type, c),
-                  (std::vector<Piece>{{c.name + "_n4", c.x, c.y + 1554, 5750, 1016, 0},
-                                      {c.name + "_s4", c.x, c.y - 1554, 5750, 1016, 180}}));
+                  (std::vector<Piece>{{c.name + "_n4", c.x, c.y + 1600, 5818, 1200, 0},
+                                      {c.name + "_s4", c.x, c.y - 1600, 5818, 1200, 180}}));
         // The part's own name is in neither file; each piece names it.
         EXPECT_EQ(placement.find(" " + c.name + " " + type.name), std::string::npos);
         EXPECT_EQ(view.find(" " + c.name + "  0  0  0 "), std::string::npos);

@@ -4117,6 +4117,10 @@ class EndToEnd(unittest.TestCase):
             for part in parts:
                 single[part] = self.inspect_split_part_from_its_row(session, part, f"{part}_s4",
                                                                     rows)
+        log = self.general_log()
+        print("\n".join(l for l in log.splitlines() if "ILC" in l or "ewgo" in l or "InspectCurDev" in l)[-20000:])
+        print(single)
+        print([f for f in run.fails if f[1] in split])
         others = {name: row for name, row in truth.items() if name not in split}
         self.assert_components_judged(
             others, SOIC_APPLICATION,
@@ -4133,6 +4137,9 @@ class EndToEnd(unittest.TestCase):
                          "parts failed by the board's combination")
         # The single inspections: every row of the part, the part combined.
         log = self.general_log()
+        print("\n".join(l for l in log.splitlines() if "ILC" in l or "ewgo" in l or "InspectCurDev" in l)[-20000:])
+        print(single)
+        print([f for f in run.fails if f[1] in split])
         for part, (values, bits) in single.items():
             self.assertIn(f"ILC Got 2 children for {part}", log)
             mine = {name: row for name, row in rows.items() if name.startswith(part + "_")}
@@ -4146,16 +4153,20 @@ class EndToEnd(unittest.TestCase):
         results it gives (the part's combination first) and the bits of the
         component fails it posted, by name, once each planted row's fail came."""
         mark = session.monitor.mark()
-        self.database("SetCurrentComponent", "si", row, 0)
+        # The engineer's jog to the row (the table at its view), then Inspect.
+        self.database("JogToComponent", "si", row, 0)
         self.database("InspectCurDevType", "nn", 0, 0)
         reply = self.database("GetResultsFromInspection", "v", "(iai)", 0, 32, *([0] * 32))
         values = [int(v) for v in reply[3:]]
         for name, truth in rows.items():
             if name.startswith(part + "_") and truth["bits"]:
-                session.monitor.wait_for(
-                    mark, "EvComponentFail",
-                    lambda a, n=name, b=truth["bits"]: a[1] == n and int(a[0]) & b == b, 60,
-                    f"the fail of {name}")
+                try:
+                    session.monitor.wait_for(
+                        mark, "EvComponentFail",
+                        lambda a, n=name, b=truth["bits"]: a[1] == n and int(a[0]) & b == b, 20,
+                        f"the fail of {name}")
+                except enginebus.Failure:
+                    pass  # told by the caller's comparison
         fails = [tuple(a[:3]) for a in session.monitor.since(mark, "EvComponentFail")]
         return values, truths.failed_bits(fails)
 

@@ -40,6 +40,13 @@ const std::vector<ComponentType>& SplitComponentTypes()
         // Procs 1 above 100 (110: bridge, joint and tweeze, edge mode 3)
         // keeps the rows' checks on in the general application too.
         soic.procs[0] = 110;
+        // LEADS 11 the leads' width along the row (the row judge's comb
+        // window, the split's lead width), LEADS 12 their length across it.
+        soic.recordLeads = {soic.leadLength, soic.leadWidth};
+        // FILTER 4: each joint's box (centred on the row's end, the fillets'
+        // outer ends) moved inward by half the fillet onto its middle, as
+        // for the one-row part, which the same judge measures.
+        soic.filter[3] = -soic.filletLength / 2;
         soic.kinds = {K::Clean, K::Bridge, K::Tweeze, K::BadJoint};
         soic.quarterTurns = {0};
         return std::vector<ComponentType>{soic};
