@@ -553,27 +553,32 @@ TEST(ComponentBoard, ASplitPartIsOnePieceALeadRow)
             EXPECT_NE(placement.find(" " + c.name + " S1\n"), std::string::npos);
             EXPECT_NE(view.find(" " + piece + "  0  0  0 " + type.name), std::string::npos);
         }
-        // The part passes its combination; the row of the fault's lead (the
-        // north row's) carries the fault's bits, the other row none.
+        // The part's combination finds a missing part and nothing else; the
+        // row of the fault's lead (the north row's) carries the fault's
+        // bits, the other row none; a missing part's rows are asked nothing.
+        const bool missing = c.kind == ComponentKind::Missing;
         const auto part = std::find_if(board.componentTruth.begin(), board.componentTruth.end(),
                                        [&](const ComponentTruth& t) { return t.name == c.name; });
         ASSERT_NE(part, board.componentTruth.end());
-        EXPECT_EQ(part->bits, 0);
+        EXPECT_EQ(part->bits, missing ? kComponentBitMissing : 0);
         for (const ComponentTruth& t : board.splitTruth)
         {
             if (!t.name.starts_with(c.name + "_"))
                 continue;
             ++pieceTruth;
-            const bool faulty = t.name.ends_with("_n4") && c.kind != ComponentKind::Clean;
-            EXPECT_EQ(t.kind, faulty ? c.kind : ComponentKind::Clean) << t.name;
+            const bool faulty =
+                t.name.ends_with("_n4") && c.kind != ComponentKind::Clean && !missing;
+            EXPECT_EQ(t.kind, faulty || missing ? c.kind : ComponentKind::Clean) << t.name;
             EXPECT_EQ(t.bits, !faulty                           ? 0
                               : c.kind == ComponentKind::Tweeze ? kComponentBitTweeze
                                                                 : kComponentBitJoint)
                 << t.name;
         }
     }
-    EXPECT_EQ(kinds, (std::vector<ComponentKind>{ComponentKind::Clean, ComponentKind::Bridge,
-                                                 ComponentKind::Tweeze, ComponentKind::BadJoint}));
+    EXPECT_EQ(kinds,
+              (std::vector<ComponentKind>{ComponentKind::Clean, ComponentKind::Missing,
+                                          ComponentKind::Bridge, ComponentKind::Tweeze,
+                                          ComponentKind::BadJoint}));
     EXPECT_EQ(pieceTruth, board.splitTruth.size());
     // The record asks for the split (BODY value 6 bit 0) and keeps the rows'
     // checks on in every application (procs 1 above 100).

@@ -4095,12 +4095,13 @@ class EndToEnd(unittest.TestCase):
         """The SOIC-8 split into its two lead rows as the placement split
         makes it (<part>_n4 and <part>_s4, each naming the part): the board's
         run inspects each row as a location of its own and its end combines
-        the rows into the part; the database object's inspection of one row
-        inspects every row of its part, then combines them. Either way the
-        row holding a planted bridge, tweezed lead or bad joint fails with
-        its bits under its own name, the other rows pass, and the part's
-        combined result (its placement) passes. The board's other SOICs are
-        judged as before."""
+        the rows into the part; the engineer's inspection of one row (jog,
+        then the database object's Inspect) inspects every row of its part,
+        then combines them. Either way the row holding a planted bridge,
+        tweezed lead or bad joint fails with its bits under its own name, the
+        other rows pass, and the part's combination finds the missing part
+        (0x1) and passes every other. The board's other SOICs are judged as
+        before."""
         files, _ = self.prepare(OLDER_ROAD_SPLIT_COMPONENTS)
         truth = truths.read_components(files.truth)
         split = {name: row for name, row in truth.items() if row["type"] == SPLIT_TYPE}
@@ -4108,7 +4109,7 @@ class EndToEnd(unittest.TestCase):
         rows = {name: row for name, row in split.items() if "_" in name}
         self.assertEqual(sorted(rows), sorted(f"{p}_{side}4" for p in parts for side in "ns"))
         self.assertEqual(sorted(row["kind"] for row in parts.values()),
-                         ["bad_joint", "bridge", "clean", "tweeze"])
+                         ["bad_joint", "bridge", "clean", "missing", "tweeze"])
         self.use_component_application(SOIC_APPLICATION)
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
@@ -4117,36 +4118,31 @@ class EndToEnd(unittest.TestCase):
             for part in parts:
                 single[part] = self.inspect_split_part_from_its_row(session, part, f"{part}_s4",
                                                                     rows)
-        log = self.general_log()
-        print("\n".join(l for l in log.splitlines() if "ILC" in l or "ewgo" in l or "InspectCurDev" in l)[-20000:])
-        print(single)
-        print([f for f in run.fails if f[1] in split])
         others = {name: row for name, row in truth.items() if name not in split}
         self.assert_components_judged(
             others, SOIC_APPLICATION,
             dataclasses.replace(run, fails=[f for f in run.fails if f[1] not in split]),
             {name: found for name, found in results.items() if name not in split})
         # The board's run: each row once among the results, each judged by
-        # its own truth; no part fails by its combination.
+        # its own truth; each part by its combination (posted under its name).
         self.assertEqual(truths.results_problems(rows, {n: found for n, found in results.items()
                                                         if n in rows}), [])
         board_bits = truths.failed_bits(run.fails)
         self.assertEqual(truths.component_problems(
             rows, [f for f in run.fails if f[1] in rows]), [], "the board's rows")
-        self.assertEqual([(p, hex(board_bits[p])) for p in parts if p in board_bits], [],
-                         "parts failed by the board's combination")
+        self.assertEqual({p: board_bits.get(p, 0) for p in parts},
+                         {p: row["bits"] for p, row in parts.items()},
+                         "the parts by the board's combination")
         # The single inspections: every row of the part, the part combined.
         log = self.general_log()
-        print("\n".join(l for l in log.splitlines() if "ILC" in l or "ewgo" in l or "InspectCurDev" in l)[-20000:])
-        print(single)
-        print([f for f in run.fails if f[1] in split])
         for part, (values, bits) in single.items():
             self.assertIn(f"ILC Got 2 children for {part}", log)
             mine = {name: row for name, row in rows.items() if name.startswith(part + "_")}
             self.assertEqual(truths.component_problems(
                 mine, [(b, n, "") for n, b in bits.items()]), [], f"{part}'s rows")
-            # The combined result's flags (value 5) pass the part.
-            self.assertEqual(values[5], 0, (part, values[:6]))
+            # The combined result's flags (value 5): a missing part's
+            # presence, nothing on any other.
+            self.assertEqual(values[5], parts[part]["bits"], (part, values[:6]))
 
     def inspect_split_part_from_its_row(self, session, part, row, rows):
         """The database object's inspection of a split part's row: the

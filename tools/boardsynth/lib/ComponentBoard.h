@@ -257,9 +257,9 @@ struct SplitPiece
 // east, west; none for any other.
 std::vector<SplitPiece> SplitPieces(const ComponentType& type, const SynthComponent& component);
 // The truth of each piece: the component's kind and bits on the piece whose
-// row holds the fault's lead (a bridge, tweezed lead or bad joint); clean
-// and 0 elsewhere, and on every piece of a part whose fault is its
-// placement (the rows' checks judge their counts only).
+// row holds the fault's lead (a bridge, tweezed lead or bad joint), clean
+// and 0 on the others; on every piece of a missing part "missing" and 0 (a
+// row's presence is not judged: the part's combination finds it missing).
 std::vector<ComponentTruth> SplitPieceTruth(const ComponentType& type,
                                             const SynthComponent& component);
 
