@@ -4135,14 +4135,17 @@ class EndToEnd(unittest.TestCase):
                          "the parts by the board's combination")
         # The single inspections: every row of the part, the part combined.
         log = self.general_log()
+        problems = []
         for part, (values, bits) in single.items():
-            self.assertIn(f"ILC Got 2 children for {part}", log)
             mine = {name: row for name, row in rows.items() if name.startswith(part + "_")}
-            self.assertEqual(truths.component_problems(
-                mine, [(b, n, "") for n, b in bits.items()]), [], f"{part}'s rows")
+            problems += truths.component_problems(mine, [(b, n, "") for n, b in bits.items()])
             # The combined result's flags (value 5): a missing part's
             # presence, nothing on any other.
-            self.assertEqual(values[5], parts[part]["bits"], (part, values[:6]))
+            if values[5] != parts[part]["bits"]:
+                problems.append(f"{part} combined {values[:6]}")
+            if f"ILC Got 2 children for {part}" not in log:
+                problems.append(f"{part} not inspected as its rows")
+        self.assertEqual(problems, [], "the engineer's inspections")
 
     def inspect_split_part_from_its_row(self, session, part, row, rows):
         """The database object's inspection of a split part's row: the
