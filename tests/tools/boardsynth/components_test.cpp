@@ -553,32 +553,38 @@ TEST(ComponentBoard, ASplitPartIsOnePieceALeadRow)
             EXPECT_NE(placement.find(" " + c.name + " S1\n"), std::string::npos);
             EXPECT_NE(view.find(" " + piece + "  0  0  0 " + type.name), std::string::npos);
         }
-        // The part's combination finds a missing part and nothing else; the
-        // row of the fault's lead (the north row's) carries the fault's
-        // bits, the other row none; a missing part's rows are asked nothing.
-        const bool missing = c.kind == ComponentKind::Missing;
+        // The part's combination finds a missing or shifted part and
+        // nothing else; the row of the fault's lead (the north row's)
+        // carries the fault's bits, the other row none; the rows of a
+        // missing or shifted part are asked nothing.
+        const bool leadFault = c.kind == ComponentKind::Bridge || c.kind == ComponentKind::Tweeze ||
+                               c.kind == ComponentKind::BadJoint;
+        const bool placementFault = c.kind != ComponentKind::Clean && !leadFault;
+        const std::map<ComponentKind, int> partBits = {
+            {ComponentKind::Missing, kComponentBitMissing},
+            {ComponentKind::ShiftAlong, kComponentBitEnd1 | kComponentBitEnd2},
+            {ComponentKind::ShiftAcross, kComponentBitAcross}};
         const auto part = std::find_if(board.componentTruth.begin(), board.componentTruth.end(),
                                        [&](const ComponentTruth& t) { return t.name == c.name; });
         ASSERT_NE(part, board.componentTruth.end());
-        EXPECT_EQ(part->bits, missing ? kComponentBitMissing : 0);
+        EXPECT_EQ(part->bits, partBits.contains(c.kind) ? partBits.at(c.kind) : 0);
         for (const ComponentTruth& t : board.splitTruth)
         {
             if (!t.name.starts_with(c.name + "_"))
                 continue;
             ++pieceTruth;
-            const bool faulty =
-                t.name.ends_with("_n4") && c.kind != ComponentKind::Clean && !missing;
-            EXPECT_EQ(t.kind, faulty || missing ? c.kind : ComponentKind::Clean) << t.name;
+            const bool faulty = t.name.ends_with("_n4") && leadFault;
+            EXPECT_EQ(t.kind, faulty || placementFault ? c.kind : ComponentKind::Clean) << t.name;
             EXPECT_EQ(t.bits, !faulty                           ? 0
                               : c.kind == ComponentKind::Tweeze ? kComponentBitTweeze
                                                                 : kComponentBitJoint)
                 << t.name;
         }
     }
-    EXPECT_EQ(kinds,
-              (std::vector<ComponentKind>{ComponentKind::Clean, ComponentKind::Missing,
-                                          ComponentKind::Bridge, ComponentKind::Tweeze,
-                                          ComponentKind::BadJoint}));
+    EXPECT_EQ(kinds, (std::vector<ComponentKind>{ComponentKind::Clean, ComponentKind::Missing,
+                                                 ComponentKind::ShiftAlong,
+                                                 ComponentKind::ShiftAcross, ComponentKind::Bridge,
+                                                 ComponentKind::Tweeze, ComponentKind::BadJoint}));
     EXPECT_EQ(pieceTruth, board.splitTruth.size());
     // The record asks for the split (BODY value 6 bit 0) and keeps the rows'
     // checks on in every application (procs 1 above 100).

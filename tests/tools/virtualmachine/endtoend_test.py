@@ -4099,9 +4099,10 @@ class EndToEnd(unittest.TestCase):
         then the database object's Inspect) inspects every row of its part,
         then combines them. Either way the row holding a planted bridge,
         tweezed lead or bad joint fails with its bits under its own name, the
-        other rows pass, and the part's combination finds the missing part
-        (0x1) and passes every other. The board's other SOICs are judged as
-        before."""
+        other rows pass, and the part's combination (its rows' presence and
+        offsets) finds the missing part (0x1), the part shifted along its
+        rows (0x6) and the one shifted across them (0x8), and passes every
+        other. The board's other SOICs are judged as before."""
         files, _ = self.prepare(OLDER_ROAD_SPLIT_COMPONENTS)
         truth = truths.read_components(files.truth)
         split = {name: row for name, row in truth.items() if row["type"] == SPLIT_TYPE}
@@ -4109,7 +4110,8 @@ class EndToEnd(unittest.TestCase):
         rows = {name: row for name, row in split.items() if "_" in name}
         self.assertEqual(sorted(rows), sorted(f"{p}_{side}4" for p in parts for side in "ns"))
         self.assertEqual(sorted(row["kind"] for row in parts.values()),
-                         ["bad_joint", "bridge", "clean", "missing", "tweeze"])
+                         ["bad_joint", "bridge", "clean", "missing", "shift_across",
+                          "shift_along", "tweeze"])
         self.use_component_application(SOIC_APPLICATION)
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
@@ -4139,8 +4141,7 @@ class EndToEnd(unittest.TestCase):
         for part, (values, bits) in single.items():
             mine = {name: row for name, row in rows.items() if name.startswith(part + "_")}
             problems += truths.component_problems(mine, [(b, n, "") for n, b in bits.items()])
-            # The combined result's flags (value 5): a missing part's
-            # presence, nothing on any other.
+            # The combined result's flags (value 5): the part's truth.
             if values[5] != parts[part]["bits"]:
                 problems.append(f"{part} combined {values[:6]}")
             if f"ILC Got 2 children for {part}" not in log:

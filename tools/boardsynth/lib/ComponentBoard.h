@@ -258,8 +258,9 @@ struct SplitPiece
 std::vector<SplitPiece> SplitPieces(const ComponentType& type, const SynthComponent& component);
 // The truth of each piece: the component's kind and bits on the piece whose
 // row holds the fault's lead (a bridge, tweezed lead or bad joint), clean
-// and 0 on the others; on every piece of a missing part "missing" and 0 (a
-// row's presence is not judged: the part's combination finds it missing).
+// and 0 on the others; on every piece of a missing or shifted part its kind
+// and 0 (a row's presence and offsets are not judged: the part's
+// combination of its rows finds the part missing or shifted).
 std::vector<ComponentTruth> SplitPieceTruth(const ComponentType& type,
                                             const SynthComponent& component);
 

@@ -47,7 +47,8 @@ const std::vector<ComponentType>& SplitComponentTypes()
         // outer ends) moved inward by half the fillet onto its middle, as
         // for the one-row part, which the same judge measures.
         soic.filter[3] = -soic.filletLength / 2;
-        soic.kinds = {K::Clean, K::Missing, K::Bridge, K::Tweeze, K::BadJoint};
+        soic.kinds = {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
+                      K::Bridge, K::Tweeze,  K::BadJoint};
         soic.quarterTurns = {0};
         return std::vector<ComponentType>{soic};
     }();
@@ -101,10 +102,11 @@ std::vector<ComponentTruth> SplitPieceTruth(const ComponentType& type, const Syn
     for (const SplitPiece& piece : SplitPieces(type, c))
     {
         const bool faulty = piece.side == faultSide;
-        // The rows of a missing part: their presence is not judged, and what
-        // their checks make of bare pads is asked of neither.
-        if (c.kind == K::Missing)
-            truth.push_back({piece.name, type.name, K::Missing, 0});
+        // The rows of a missing or shifted part: their presence is not
+        // judged, and what their checks make of bare pads or a row off its
+        // place is asked of neither.
+        if (!IsLeadFault(c.kind) && c.kind != K::Clean)
+            truth.push_back({piece.name, type.name, c.kind, 0});
         else
             truth.push_back({piece.name, type.name, faulty ? c.kind : K::Clean,
                              faulty ? ComponentBits(whole, c) : 0});
