@@ -68,6 +68,9 @@ class BoardSpec:
     # with components: the package library's pad and lead files of the
     # chips, each truth line with its planted shift
     area_coverage: bool = False
+    # with components: the SOIC-8 split into its lead rows as well, the
+    # truth a line for it and one for each row's piece
+    split_components: bool = False
 
 
 @dataclass

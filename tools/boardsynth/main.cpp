@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "                  [--location-search]\n"
     "                  [--polarity-marks [--free-floating]] [--label TEXT [--label-misprint]]\n"
     "                  [--components [--measured-components] [--local-fiducials]\n"
-    "                   [--chip-bodies] [--area-coverage]]\n"
+    "                   [--chip-bodies] [--area-coverage] [--split-components]]\n"
     "                  [--feeders N]\n"
     "                  [--untrained N]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
@@ -175,6 +175,16 @@ constexpr const char* kUsage =
     "records: cad/quosten.txt, cad/<board>.pad and cad/<board>.lead (a two-lead\n"
     "record of each chip's pads and terminations); every component's truth line\n"
     "ends in its planted shift.\n"
+    "With --split-components (and --components) the board holds as well\n"
+    "ssyn_soic8s, the SOIC-8 whose library record asks for it to be split\n"
+    "(BODY value 6, bit 0) into its lead rows, its checks on in every application\n"
+    "(procs 1 = 110), planted clean, missing, shift_along, shift_across, bridge,\n"
+    "tweeze and bad_joint. The placement and view files hold each such part as\n"
+    "the placement split makes it: a piece a lead row, <part>_n4 and <part>_s4,\n"
+    "naming the part as its component; the truth holds the part (the bits of a\n"
+    "missing or shifted part), then each piece with the kind and bits of the\n"
+    "fault its row holds (clean, 0 elsewhere; a missing or shifted part's kind\n"
+    "and 0 on each of its pieces).\n"
     "With --local-fiducials (and --components and --fiducial-marks) every\n"
     "component stands alone at the middle of its camera cell, inside four local\n"
     "fiducial marks centred on it, which the fiducial file's spacing names.\n"
@@ -209,7 +219,7 @@ Arguments Parse(int argc, char** argv)
         "--polarity-marks",  "--label-misprint",   "--components",
         "--free-floating",   "--soic-correlation", "--measured-components",
         "--local-fiducials", "--joint-classifier", "--chip-bodies",
-        "--area-coverage",   "--colour-paste"};
+        "--area-coverage",   "--colour-paste",     "--split-components"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -359,6 +369,7 @@ int main(int argc, char** argv)
     spec.localFiducials = v.contains("--local-fiducials");
     spec.chipBodies = v.contains("--chip-bodies");
     spec.areaCoverage = v.contains("--area-coverage");
+    spec.splitComponents = v.contains("--split-components");
     // Options that mean something only beside others.
     const struct
     {
@@ -378,6 +389,7 @@ int main(int argc, char** argv)
         {spec.measuredComponents, spec.components, "--measured-components goes with --components"},
         {spec.chipBodies, spec.components, "--chip-bodies goes with --components"},
         {spec.areaCoverage, spec.components, "--area-coverage goes with --components"},
+        {spec.splitComponents, spec.components, "--split-components goes with --components"},
         {spec.localFiducials, spec.components && spec.fiducialMarks,
          "--local-fiducials goes with --components and --fiducial-marks"},
     };

@@ -485,6 +485,118 @@ TEST(ComponentBoard, ChipBodiesAndPackageRecordsKeepTheBoardsOwnComponents)
     EXPECT_EQ(LibraryEntriesText(withRecords), LibraryEntriesText(plain));
 }
 
+// A part split into its lead rows as the placement split makes them: the
+// four-sided part of the split's own cases (its record's values) and the
+// board's split SOIC-8.
+TEST(ComponentBoard, ASplitPartIsOnePieceALeadRow)
+{
+    ComponentType quad;
+    quad.name = "sq40";
+    quad.splitRows = true;
+    quad.recordBody = std::array<int, 2>{10000, 10000};
+    // The record's LEADS 11 and 12 (Y first): 250 and 1000.
+    quad.leadLength = 250;
+    quad.leadWidth = 1000;
+    quad.leadPitch = 500;
+    quad.pins = {10, 10, 10, 10};
+    SynthComponent q1;
+    q1.name = "q1";
+    q1.x = 50000;
+    q1.y = 40000;
+    struct Piece
+    {
+        std::string name;
+        int x, y, width, length, angle;
+        bool operator==(const Piece&) const = default;
+    };
+    const auto pieces = [](const ComponentType& type, const SynthComponent& c)
+    {
+        std::vector<Piece> out;
+        for (const SplitPiece& p : SplitPieces(type, c))
+            out.push_back({p.name, p.x, p.y, p.width, p.length, p.angle});
+        return out;
+    };
+    // Row length (10 - 1) x 500 + 2 x 250 + 250 = 5250, depth 2 x 1000.
+    EXPECT_EQ(pieces(quad, q1), (std::vector<Piece>{{"q1_n10", 50000, 45500, 5250, 2000, 0},
+                                                    {"q1_s10", 50000, 34500, 5250, 2000, 180},
+                                                    {"q1_e10", 55500, 40000, 2000, 5250, 90},
+                                                    {"q1_w10", 44500, 40000, 2000, 5250, 270}}));
+    quad.splitRows = false;
+    EXPECT_TRUE(pieces(quad, q1).empty());
+
+    BoardSpec spec = ComponentSpec(29);
+    spec.splitComponents = true;
+    const SynthBoard board = Synthesise(spec);
+    const std::string placement = PlacementText(board);
+    const std::string view = ViewFileText(board);
+    std::vector<ComponentKind> kinds;
+    std::size_t pieceTruth = 0;
+    for (const SynthComponent& c : board.components)
+    {
+        const ComponentType& type = TypeOf(board, c);
+        if (!type.splitRows)
+            continue;
+        SCOPED_TRACE(c.name);
+        kinds.push_back(c.kind);
+        // SOIC-8: 3 x 1270 + 2 x 750 + 508 = 5818 long, 2 x 600 deep,
+        // 2600 / 2 + 600 / 2 = 1600 off the centre.
+        EXPECT_EQ(pieces(type, c),
+                  (std::vector<Piece>{{c.name + "_n4", c.x, c.y + 1600, 5818, 1200, 0},
+                                      {c.name + "_s4", c.x, c.y - 1600, 5818, 1200, 180}}));
+        // The part's own name is in neither file; each piece names it.
+        EXPECT_EQ(placement.find(" " + c.name + " " + type.name), std::string::npos);
+        EXPECT_EQ(view.find(" " + c.name + "  0  0  0 "), std::string::npos);
+        for (const char* side : {"_n4", "_s4"})
+        {
+            const std::string piece = c.name + side;
+            EXPECT_NE(placement.find(" " + piece + " " + type.name + " "), std::string::npos);
+            EXPECT_NE(placement.find(" " + c.name + " S1\n"), std::string::npos);
+            EXPECT_NE(view.find(" " + piece + "  0  0  0 " + type.name), std::string::npos);
+        }
+        // The part's combination finds a missing or shifted part and
+        // nothing else; the row of the fault's lead (the north row's)
+        // carries the fault's bits, the other row none; the rows of a
+        // missing or shifted part are asked nothing.
+        const bool leadFault = c.kind == ComponentKind::Bridge || c.kind == ComponentKind::Tweeze ||
+                               c.kind == ComponentKind::BadJoint;
+        const bool placementFault = c.kind != ComponentKind::Clean && !leadFault;
+        const std::map<ComponentKind, int> partBits = {
+            {ComponentKind::Missing, kComponentBitMissing},
+            {ComponentKind::ShiftAlong, kComponentBitEnd1 | kComponentBitEnd2},
+            {ComponentKind::ShiftAcross, kComponentBitAcross}};
+        const auto part = std::find_if(board.componentTruth.begin(), board.componentTruth.end(),
+                                       [&](const ComponentTruth& t) { return t.name == c.name; });
+        ASSERT_NE(part, board.componentTruth.end());
+        EXPECT_EQ(part->bits, partBits.contains(c.kind) ? partBits.at(c.kind) : 0);
+        for (const ComponentTruth& t : board.splitTruth)
+        {
+            if (!t.name.starts_with(c.name + "_"))
+                continue;
+            ++pieceTruth;
+            const bool faulty = t.name.ends_with("_n4") && leadFault;
+            EXPECT_EQ(t.kind, faulty || placementFault ? c.kind : ComponentKind::Clean) << t.name;
+            EXPECT_EQ(t.bits, !faulty                           ? 0
+                              : c.kind == ComponentKind::Tweeze ? kComponentBitTweeze
+                                                                : kComponentBitJoint)
+                << t.name;
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<ComponentKind>{ComponentKind::Clean, ComponentKind::Missing,
+                                                 ComponentKind::ShiftAlong,
+                                                 ComponentKind::ShiftAcross, ComponentKind::Bridge,
+                                                 ComponentKind::Tweeze, ComponentKind::BadJoint}));
+    EXPECT_EQ(pieceTruth, board.splitTruth.size());
+    // The record asks for the split (BODY value 6 bit 0) and keeps the rows'
+    // checks on in every application (procs 1 above 100).
+    const DeviceTypeRecord record = ComponentRecord(SplitComponentTypes().front());
+    EXPECT_EQ(record.params[10] & 1, 1);
+    EXPECT_GT(record.params[dev_param::kCamData], 100);
+    std::string error;
+    std::vector<ComponentTruth> read;
+    ASSERT_TRUE(ParseTruth(TruthText(board), error, &read)) << error;
+    EXPECT_EQ(read.size(), board.componentTruth.size() + board.splitTruth.size());
+}
+
 // The one-piece chips' records: the monolith bit (and the resistor's ends
 // across) in procs 1, and the terminations as LEADS, which the body
 // location's corner boxes and end rows are sized by.

@@ -182,6 +182,7 @@ TEST(BoardsynthProgram, BadArgumentsAreRefusedWithTheReason)
         {{"--placement", "300,-250,6"}, "DX,DY,DEG"},
         {{"--placement", "6000,0,0"}, "DX,DY,DEG"},
         {{"--region-types", "--pad-steps"}, "goes with --camera-views"},
+        {{"--split-components", "--camera-views"}, "--split-components goes with --components"},
         {{"--saved-scans", "1"}, "N@SCALE"},
         {{"--saved-scans", "0@S"}, "N@SCALE"},
         {{"--saved-scans", "1@a/b"}, "plain file name"},

@@ -187,6 +187,11 @@ OLDER_ROAD_CHIP_BODIES = machine.BoardSpec(name=BOARD, camera_views=True, compon
 # beside the package description file); the truth gives every planted shift.
 OLDER_ROAD_AREA_COVERAGE = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
                                              area_coverage=True, seed=29)
+# The component board with the SOIC-8 split into its two lead rows as well;
+# the truth gives each split part and each row's piece (<part>_n4, _s4).
+OLDER_ROAD_SPLIT_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
+                                                split_components=True, seed=29)
+SPLIT_TYPE = "ssyn_soic8s"
 
 class Application(typing.NamedTuple):
     """An application the component board is inspected in (the light map's
@@ -4093,6 +4098,85 @@ class EndToEnd(unittest.TestCase):
                 wrong.append((name, row["kind"], row["shift"], logged[name], min(reach),
                               max(reach)))
         self.assertEqual(wrong, [], "coverage against the planted shifts")
+
+    def test_older_road_split_components_are_judged_by_their_rows(self):
+        """The SOIC-8 split into its two lead rows as the placement split
+        makes it (<part>_n4 and <part>_s4, each naming the part): the board's
+        run inspects each row as a location of its own and its end combines
+        the rows into the part; the engineer's inspection of one row (jog,
+        then the database object's Inspect) inspects every row of its part,
+        then combines them. Either way the row holding a planted bridge,
+        tweezed lead or bad joint fails with its bits under its own name, the
+        other rows pass, and the part's combination (its rows' presence and
+        offsets) finds the missing part (0x1), the part shifted along its
+        rows (0x6) and the one shifted across them (0x8), and passes every
+        other. The board's other SOICs are judged as before."""
+        files, _ = self.prepare(OLDER_ROAD_SPLIT_COMPONENTS)
+        truth = truths.read_components(files.truth)
+        split = {name: row for name, row in truth.items() if row["type"] == SPLIT_TYPE}
+        parts = {name: row for name, row in split.items() if "_" not in name}
+        rows = {name: row for name, row in split.items() if "_" in name}
+        self.assertEqual(sorted(rows), sorted(f"{p}_{side}4" for p in parts for side in "ns"))
+        self.assertEqual(sorted(row["kind"] for row in parts.values()),
+                         ["bad_joint", "bridge", "clean", "missing", "shift_across",
+                          "shift_along", "tweeze"])
+        self.use_component_application(SOIC_APPLICATION)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+            single = {}
+            for part in parts:
+                single[part] = self.inspect_split_part_from_its_row(session, part, f"{part}_s4",
+                                                                    rows)
+        others = {name: row for name, row in truth.items() if name not in split}
+        self.assert_components_judged(
+            others, SOIC_APPLICATION,
+            dataclasses.replace(run, fails=[f for f in run.fails if f[1] not in split]),
+            {name: found for name, found in results.items() if name not in split})
+        # The board's run: each row once among the results, each judged by
+        # its own truth; each part by its combination (posted under its name).
+        self.assertEqual(truths.results_problems(rows, {n: found for n, found in results.items()
+                                                        if n in rows}), [])
+        board_bits = truths.failed_bits(run.fails)
+        self.assertEqual(truths.component_problems(
+            rows, [f for f in run.fails if f[1] in rows]), [], "the board's rows")
+        self.assertEqual({p: board_bits.get(p, 0) for p in parts},
+                         {p: row["bits"] for p, row in parts.items()},
+                         "the parts by the board's combination")
+        # The single inspections: every row of the part, the part combined.
+        log = self.general_log()
+        problems = []
+        for part, (values, bits) in single.items():
+            mine = {name: row for name, row in rows.items() if name.startswith(part + "_")}
+            problems += truths.component_problems(mine, [(b, n, "") for n, b in bits.items()])
+            # The combined result's flags (value 5): the part's truth.
+            if values[5] != parts[part]["bits"]:
+                problems.append(f"{part} combined {values[:6]}")
+            if f"ILC Got 2 children for {part}" not in log:
+                problems.append(f"{part} not inspected as its rows")
+        self.assertEqual(problems, [], "the engineer's inspections")
+
+    def inspect_split_part_from_its_row(self, session, part, row, rows):
+        """The database object's inspection of a split part's row: the
+        results it gives (the part's combination first) and the bits of the
+        component fails it posted, by name, once each planted row's fail came."""
+        mark = session.monitor.mark()
+        # The engineer's jog to the row (the table at its view), then Inspect.
+        self.database("JogToComponent", "si", row, 0)
+        self.database("InspectCurDevType", "nn", 0, 0)
+        reply = self.database("GetResultsFromInspection", "v", "(iai)", 0, 32, *([0] * 32))
+        values = [int(v) for v in reply[3:]]
+        for name, truth in rows.items():
+            if name.startswith(part + "_") and truth["bits"]:
+                try:
+                    session.monitor.wait_for(
+                        mark, "EvComponentFail",
+                        lambda a, n=name, b=truth["bits"]: a[1] == n and int(a[0]) & b == b, 20,
+                        f"the fail of {name}")
+                except enginebus.Failure:
+                    pass  # told by the caller's comparison
+        fails = [tuple(a[:3]) for a in session.monitor.since(mark, "EvComponentFail")]
+        return values, truths.failed_bits(fails)
 
     # ---- Board programs by name, rotated copies, panels, verdicts, packages
     # and the CAD's deposits over the bus ----

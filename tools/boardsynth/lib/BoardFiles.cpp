@@ -257,10 +257,17 @@ std::string PlacementText(const SynthBoard& board)
     for (const SynthComponent& component : board.components)
     {
         const ComponentType& type = board.componentTypes[component.type];
-        out += "d " + std::to_string(component.x) + " " + std::to_string(component.y) + " " +
-               component.name + " " + type.name + " " +
-               std::to_string(90 * component.quarterTurns) + " " + type.partNumber + " mca-1 " +
-               component.name + " S1\n";
+        const auto device = [&](const std::string& name, int x, int y, int angle)
+        {
+            out += "d " + std::to_string(x) + " " + std::to_string(y) + " " + name + " " +
+                   type.name + " " + std::to_string(angle) + " " + type.partNumber + " mca-1 " +
+                   component.name + " S1\n";
+        };
+        const std::vector<SplitPiece> pieces = SplitPieces(type, component);
+        if (pieces.empty())
+            device(component.name, component.x, component.y, 90 * component.quarterTurns);
+        for (const SplitPiece& piece : pieces)
+            device(piece.name, piece.x, piece.y, piece.angle);
     }
     return out;
 }
@@ -347,19 +354,24 @@ std::string ViewFileText(const SynthBoard& board)
         {
             const SynthComponent& component = board.components[index];
             const ComponentType& type = board.componentTypes[component.type];
+            const auto row = [&](const std::string& name, int x, int y, int w, int l, int angle)
+            {
+                out += Format("R: %6d %6d %6d %6d    0    0    0 %4d  1 %7s  0  0  0 %9s %12s "
+                              "%6d %s S1\n",
+                              x - w / 2 - vx, vy - (y + l / 2), x + w / 2 - vx, vy - (y - l / 2),
+                              angle, name.c_str(), type.name.c_str(), type.partNumber.c_str(), view,
+                              component.name.c_str());
+            };
+            // A split component's rows are its pieces'.
+            const std::vector<SplitPiece> pieces = SplitPieces(type, component);
             // A box turned by a quarter turn lies across.
             const bool across = component.quarterTurns % 2 != 0;
-            const int w = across ? type.searchLength : type.searchWidth;
-            const int l = across ? type.searchWidth : type.searchLength;
-            const int x1 = component.x - w / 2;
-            const int x2 = component.x + w / 2;
-            const int y1 = component.y - l / 2;
-            const int y2 = component.y + l / 2;
-            out += Format("R: %6d %6d %6d %6d    0    0    0 %4d  1 %7s  0  0  0 %9s %12s %6d "
-                          "%s S1\n",
-                          x1 - vx, vy - y2, x2 - vx, vy - y1, 90 * component.quarterTurns,
-                          component.name.c_str(), type.name.c_str(), type.partNumber.c_str(), view,
-                          component.name.c_str());
+            if (pieces.empty())
+                row(component.name, component.x, component.y,
+                    across ? type.searchLength : type.searchWidth,
+                    across ? type.searchWidth : type.searchLength, 90 * component.quarterTurns);
+            for (const SplitPiece& piece : pieces)
+                row(piece.name, piece.x, piece.y, piece.width, piece.length, piece.angle);
         }
         ++view;
     }

@@ -258,6 +258,10 @@ struct BoardSpec
     // and terminations a chip), every component's truth line with its
     // planted shift.
     bool areaCoverage = false;
+    // With components: the split SOIC as well (SplitComponentTypes), held
+    // in the placement and view files as its lead rows' pieces, the truth a
+    // line for it and one for each piece (splitTruth).
+    bool splitComponents = false;
     // With components and fiducialMarks: every component alone at the
     // middle of its camera cell, inside a rectangle of four local fiducial
     // marks centred on it (kLocalFiducialSpaceX by kLocalFiducialSpaceY),
@@ -445,6 +449,8 @@ struct SynthBoard
     std::vector<ComponentType> componentTypes;
     std::vector<SynthComponent> components;
     std::vector<ComponentTruth> componentTruth; // one per component, in order
+    // The pieces of the split components, in order, after them in the truth.
+    std::vector<ComponentTruth> splitTruth;
     // The board's extent (microns), fiducials and pads included.
     int width = 0;
     int length = 0;

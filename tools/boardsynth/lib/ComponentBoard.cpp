@@ -395,11 +395,13 @@ int ComponentBits(const ComponentType& type, const SynthComponent& c)
     {
     case ComponentKind::Missing:
         return kComponentBitMissing;
+    // A split part's rows raise these (SplitPieceTruth): its combination
+    // judges its placement only.
     case ComponentKind::Bridge:
     case ComponentKind::BadJoint:
-        return kComponentBitJoint;
+        return type.splitRows ? 0 : kComponentBitJoint;
     case ComponentKind::Tweeze:
-        return kComponentBitTweeze;
+        return type.splitRows ? 0 : kComponentBitTweeze;
     case ComponentKind::Clean:
     case ComponentKind::ShiftAlong:
     case ComponentKind::ShiftAcross:
@@ -513,7 +515,7 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
     return parts;
 }
 
-std::string ComponentLibraryRecord(const ComponentType& t)
+DeviceTypeRecord ComponentRecord(const ComponentType& t)
 {
     DeviceTypeRecord r{};
     std::strncpy(r.name, t.name.c_str(), sizeof r.name - 1);
@@ -522,7 +524,8 @@ std::string ComponentLibraryRecord(const ComponentType& t)
     p[dev_param::kSearchH] = t.searchLength;
     p[dev_param::kBodyW] = t.recordBody ? (*t.recordBody)[0] : t.bodyWidth;
     p[dev_param::kBodyL] = t.recordBody ? (*t.recordBody)[1] : t.bodyLength;
-    p[10] = t.bodyFlags;
+    // BODY value 6: the body flags, beside the split value's bit 0.
+    p[10] = t.bodyFlags | (t.splitRows ? 1 : 0);
     // The lead and pad sizes and offsets along X and Y at orientation 0, the
     // pitch. The library's accessors read each pair of LEADS and PADS Y
     // first at orientations 0 and 180 (X first at 90 and 270): the record
@@ -576,9 +579,20 @@ std::string ComponentLibraryRecord(const ComponentType& t)
     p[dev_param::kALocation] = t.correlationSearch ? 1 : 0;
     for (int k = 0; k < 3; ++k)
         p[dev_param::kLower1 + k] = t.lowerThresholds[static_cast<std::size_t>(k)];
+    return r;
+}
+
+std::string ComponentLibraryRecord(const ComponentType& t)
+{
     std::string out = "USER      " + t.partNumber + "\n";
-    write_type_record(out, r);
+    write_type_record(out, ComponentRecord(t));
     return out;
+}
+
+int ComponentLeadSide(const ComponentType& type, const SynthComponent& component, std::size_t lead)
+{
+    const std::vector<Lead> leads = TurnedLeads(type, component.quarterTurns);
+    return lead < leads.size() ? leads[lead].side : -1;
 }
 
 } // namespace kyv::boardsynth

@@ -5,6 +5,7 @@
 // the 2-D snaps show, and the error bits the classification must raise for
 // each, from the planted geometry and the type's limits alone.
 
+#include "engine/board/legacy/library/DeviceTypeRecord.h"
 #include "platform/sim/scene/BoardScene.h"
 #include "platform/sim/scene/PartPainter.h"
 
@@ -139,6 +140,11 @@ struct ComponentType
     bool measuresEnds = true;
     bool measuresAcross = true;
     bool measuresSkew = true;
+    // The library's split value (BODY value 6, bit 0) set on a type of
+    // letter 's': the placement split makes it one piece a lead row
+    // (SplitPieces), and the board program's placement and view files hold
+    // the pieces in its place, each naming it as its component.
+    bool splitRows = false;
     // The kinds planted on the board, one component each, clean first; each
     // placed at every quarter turn listed here.
     std::vector<ComponentKind> kinds{};
@@ -215,7 +221,48 @@ std::vector<kyv::sim::ScenePart> ComponentParts(const ComponentType& type,
                                                 const SynthComponent& component);
 
 // A type's library record as the library writer writes it, its part number
-// first.
+// first; and the record's values.
 std::string ComponentLibraryRecord(const ComponentType& type);
+DeviceTypeRecord ComponentRecord(const ComponentType& type);
+
+// The board side (ComponentSide) of a component's lead as placed, -1 for
+// no such lead.
+int ComponentLeadSide(const ComponentType& type, const SynthComponent& component, std::size_t lead);
+
+// The type of a board of split components (spec.splitComponents): the
+// SOIC-8 split into its two lead rows (splitRows), their bridge, joint and
+// tweeze checks on in every application.
+const std::vector<ComponentType>& SplitComponentTypes();
+
+// One piece of a component split into its lead rows, as the placement split
+// makes it (board microns, degrees): for each side with leads, one piece of
+// all its leads when they fit a view (the board's do), named after the
+// component with "_", the side's letter and its lead count (lower case, as
+// the board load holds names), centred on the component along the row and
+// beyond it across by half the record's BODY plus half its LEADS length
+// (value 12), (leads - 1) x pitch + 2 x gap + LEADS width (value 11) long
+// and twice the LEADS length deep, the gap the pitch less the LEADS width,
+// at most 750; the piece's angle 0, 180, 90, 270 for the north, south,
+// east and west rows.
+struct SplitPiece
+{
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 0; // along board X
+    int length = 0;
+    int angle = 0;
+    int side = 0; // ComponentSide
+};
+// The pieces of an unturned component of a splitRows type, north, south,
+// east, west; none for any other.
+std::vector<SplitPiece> SplitPieces(const ComponentType& type, const SynthComponent& component);
+// The truth of each piece: the component's kind and bits on the piece whose
+// row holds the fault's lead (a bridge, tweezed lead or bad joint), clean
+// and 0 on the others; on every piece of a missing or shifted part its kind
+// and 0 (a row's presence and offsets are not judged: the part's
+// combination of its rows finds the part missing or shifted).
+std::vector<ComponentTruth> SplitPieceTruth(const ComponentType& type,
+                                            const SynthComponent& component);
 
 } // namespace kyv::boardsynth

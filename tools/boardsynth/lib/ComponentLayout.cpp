@@ -82,6 +82,9 @@ void PlaceComponents(SynthBoard& board)
     if (board.spec.chipBodies)
         for (const ComponentType& type : ChipBodyComponentTypes())
             board.componentTypes.push_back(type);
+    if (board.spec.splitComponents)
+        for (const ComponentType& type : SplitComponentTypes())
+            board.componentTypes.push_back(type);
     for (ComponentType& type : board.componentTypes)
     {
         type.correlationSearch = board.spec.soicCorrelation && type.name.starts_with('s');
@@ -144,6 +147,8 @@ void PlaceComponents(SynthBoard& board)
         if (board.spec.measuredComponents || board.spec.chipBodies || board.spec.areaCoverage)
             truth.shift = std::array<int, 2>{static_cast<int>(c.dx), static_cast<int>(c.dy)};
         board.componentTruth.push_back(truth);
+        for (const ComponentTruth& piece : SplitPieceTruth(type, c))
+            board.splitTruth.push_back(piece);
         if (wide || ++slot == 2)
             nextCell();
     }

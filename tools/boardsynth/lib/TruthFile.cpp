@@ -97,7 +97,9 @@ std::string TruthText(const SynthBoard& board)
                       t.heightUm, t.areaPct10, t.volumePct10, t.offsetXUm, t.offsetYUm);
         out += t.location + line;
     }
-    for (const ComponentTruth& c : board.componentTruth)
+    std::vector<ComponentTruth> components = board.componentTruth;
+    components.insert(components.end(), board.splitTruth.begin(), board.splitTruth.end());
+    for (const ComponentTruth& c : components)
     {
         out += std::string(kTruthComponentTag) + "," + c.name + "," + c.type + "," +
                std::string(ComponentKindName(c.kind)) + "," + HexBits(c.bits);
