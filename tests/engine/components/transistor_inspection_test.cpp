@@ -418,6 +418,35 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
     EXPECT_EQ(Inspect(0)[kResultPresence], 100);
 }
 
+// The retry's own score stands when it reaches the limit; one below it,
+// bright leads in plausible places are trusted with 100. The board is painted
+// lighter (a score of 92, not the plain painting's 100, which could not be told
+// from the trusted value) and the retried rows lie 27 pixels apart: 2 from a
+// body 25 long, under its eighth; 3 from a body 24 long, not under its eighth.
+TEST_F(TransistorInspectionTest, TheRetrysScoreAtTheLimitStandsAndPlausibleLeadsBelowItGive100)
+{
+    PaintedTransistorShape s;
+    s.dx = 1;
+    Paint(s);
+    for (unsigned char& p : screen_)
+        p = static_cast<unsigned char>(std::min(255, p + 10));
+    TransistorType t = Type(s);
+    const auto retryWith = [&](int limit, double bodyLenY)
+    {
+        t.presenceLimit = limit;
+        t.bodyLenY = bodyLenY;
+        AlgResults r{};
+        CTransistorInspector o = Object(t, 0, r, kApplicationPost);
+        return o.RetryLeadLocation();
+    };
+    const int score = retryWith(-1000, 25);
+    ASSERT_GT(score, 0);
+    ASSERT_NE(score, 100);
+    EXPECT_EQ(retryWith(score, 25), score);
+    EXPECT_EQ(retryWith(score + 1, 25), 100);
+    EXPECT_EQ(retryWith(score + 1, 24), score);
+}
+
 // A presence equal to the limit stands; one below it is retried on the
 // display, where the bright leads are trusted with 100.
 TEST_F(TransistorInspectionTest, APresenceAtTheLimitIsNotRetried)

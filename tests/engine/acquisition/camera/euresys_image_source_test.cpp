@@ -220,12 +220,12 @@ TEST_F(CameraSourceTest, ValidateAcquireGrowsTheBufferAndRebuildsTheChannel)
 TEST_F(CameraSourceTest, FailureInTheLastSurfaceCompletesOnlyWhenFewLinesAreMissing)
 {
     ASSERT_TRUE(Start());
-    SimulatedGrabber::Instance().FailLastSurface(5); // 995 of 1000 lines
+    SimulatedGrabber::Instance().FailLastSurface(9); // 991 of 1000 lines: 9 missing
     ASSERT_TRUE(Scan(1000, 1000));
     EXPECT_EQ(sink.LinesDone(), (std::vector<int>{0, 1000}));
-    EXPECT_TRUE(LogHas("Scan: Length=995 Required=1000. Completing Scan"));
+    EXPECT_TRUE(LogHas("Scan: Length=991 Required=1000. Completing Scan"));
 
-    SimulatedGrabber::Instance().FailLastSurface(11); // 989 written
+    SimulatedGrabber::Instance().FailLastSurface(10); // 990 written: 10 missing
     const McHandle before = fs.GetChannel();
     EXPECT_FALSE(Scan(1000, 1000, 2000));
     EXPECT_TRUE(LogHas("Scan timeout - Attempting to recover"));
