@@ -80,6 +80,7 @@ TEST_F(U500DriverTest, IndexFeedsFollowDistanceAccelerationAndTheCaps)
         {"50 steps count as 100", 50, "160000", std::sqrt(5 * 3.0 * 100 * 1000000.0)},
         {"capped", 1000, "100000", 100000},
         {"a feed of 6 becomes 8", 1000, "6", 8},
+        {"a feed of 4 becomes 8", 1000, "4", 8},
         {"a feed of 3 becomes 0", 1000, "3", 0},
     };
     for (const Case& c : cases)
