@@ -70,6 +70,11 @@ TEST_F(OlderConfig, LinesKeepTheirValuesWithinTheFormatsLimits)
          }},
         {"jointM 7 3 4",
          [&] { return s.jointClassifierMode == -1 && s.jointClassifierPermission == 0; }},
+        {"jointM 1 1 4",
+         [&] { return s.jointClassifierMode == 1 && s.jointClassifierPermission == 1; }},
+        {"jointM 2 2 4",
+         [&] { return s.jointClassifierMode == -1 && s.jointClassifierPermission == 0; }},
+        {"jointM -2 0 4", [&] { return s.jointClassifierMode == -1; }},
         {"X ff", [&] { return s.xyStopInputBits == 255; }},
         {"n RW-38x lib.dat types.txt",
          [&]
