@@ -10,6 +10,8 @@
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 
+#include <tuple>
+
 namespace
 {
 
@@ -145,6 +147,17 @@ TEST_F(FrameLegacy, PrivilegeLevelsAndHostReports)
     EXPECT_TRUE(is_operator3_level());
     EXPECT_FALSE(is_developer_level());
     host_.remote = false;
+    // Each level passes its own check and not the next one's.
+    for (const auto& [level, operator2, operator3, developer] :
+         {std::tuple{1, false, false, false}, std::tuple{2, true, false, false},
+          std::tuple{3, true, true, false}, std::tuple{4, true, true, true}})
+    {
+        set_privilege(level);
+        EXPECT_EQ(is_operator2_level(), operator2) << level;
+        EXPECT_EQ(is_operator3_level(), operator3) << level;
+        EXPECT_EQ(is_developer_level(), developer) << level;
+    }
+    set_privilege(1);
     EXPECT_EQ(enter_pass_through(), -1);
     EXPECT_STREQ(get_version_text(), "3.1.6.02.KRV");
 }
