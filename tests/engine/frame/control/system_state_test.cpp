@@ -77,6 +77,14 @@ TEST_F(SystemStateTest, TheOlderCodesStatusBitsExceptErrorOnBoard)
     EXPECT_EQ(State().GetState(), kStateWaitingForInput);
 }
 
+TEST_F(SystemStateTest, FifteenIsTheHighestCriticalAlarm)
+{
+    ASSERT_TRUE(State().SetState(kStateMachineInUse, kCauseFiducialError));
+    EXPECT_FALSE(State().RaiseCriticalAlarm(16));
+    EXPECT_TRUE(State().RaiseCriticalAlarm(15));
+    EXPECT_EQ(State().GetCause(), 15);
+}
+
 TEST_F(SystemStateTest, ACriticalAlarmIsConfirmedOnlyAfterItsConditionHasGone)
 {
     ASSERT_TRUE(State().SetState(kStateMachineInUse, kCauseFiducialError));

@@ -100,6 +100,20 @@ TEST_F(OlderConfig, LinesKeepTheirValuesWithinTheFormatsLimits)
                     error_image_settings().maxSavedImages == 20 &&
                     error_image_settings().deletionBits == 3 && s.savedImageSeventh == 9;
          }},
+        {"Pi 15 64",
+         [&]
+         {
+             int mask = 0, minimum = 0;
+             get_pgm_save_marks(&mask, &minimum);
+             return mask == 15 && minimum == 64; // both at their limits
+         }},
+        {"Pi 16 65",
+         [&]
+         {
+             int mask = 0, minimum = 0;
+             get_pgm_save_marks(&mask, &minimum);
+             return mask == 1 && minimum == 17; // both one past their limits
+         }},
         {"Pi 20 70",
          [&]
          {
