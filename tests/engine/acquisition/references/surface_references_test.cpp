@@ -228,6 +228,22 @@ TEST_F(SurfaceReferencesTest, CompletenessAndClampingOfALocation)
     }
 }
 
+// A grey spread of more than 150 microns (75 grey levels at 2 microns a
+// level) keeps only its lower three quarters: half the window at 100 and half
+// at 175 is one surface, with 176 the upper half is left out.
+TEST(MeasureLevel, ASpreadBeyond150MicronsKeepsItsLowerThreeQuarters)
+{
+    for (const auto& [upper, level] : {std::pair{175, 137.5}, std::pair{176, 100.0}})
+    {
+        CImage image;
+        image.Create(100, 10, IMAGE_GRAY_8U);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 100; ++x)
+                *image.PixelPtr(x, y) = static_cast<std::uint8_t>(x < 50 ? 100 : upper);
+        EXPECT_DOUBLE_EQ(MeasureLevel(image, 10, 250, 2.0), level) << upper;
+    }
+}
+
 // The operator console's lines.
 struct ConsoleLines : MessageListSink
 {
