@@ -193,6 +193,16 @@ TEST_F(FrameLegacy, HomeParametersAndProgramOrigin)
     EXPECT_EQ(get_origin("two", &x, &y, &third), 1);
     EXPECT_EQ(third, -1);
     EXPECT_EQ(x, 5);
+    // The first 80 characters of the line are read: a line of 81 loses the
+    // last digit of its third value.
+    for (const auto& [name, length, expected] :
+         {std::tuple{"p80", 80, 78}, std::tuple{"p81", 81, 7}})
+    {
+        Write(std::string("cad/") + name + ".home",
+              "o " + std::string(static_cast<std::size_t>(length) - 9, 'n') + " 5 6 78\n");
+        EXPECT_EQ(get_origin(name, &x, &y, &third), 1);
+        EXPECT_EQ(third, expected) << length;
+    }
     EXPECT_EQ(set_origin("../up"), -1);
 }
 
