@@ -211,6 +211,16 @@ TEST_F(XyTableTest, MoveToLimitGoesInsideTheLimitsAndRestoresSpeeds)
     xydummy_position(&x, &y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
+    // 0 to 7 are the directions.
+    EXPECT_EQ(xy_move_to_limit(-1), -1);
+    EXPECT_EQ(xy_move_to_limit(7), 1);
+    xydummy_position(&x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 199900);
+    EXPECT_EQ(xy_move_to_limit(0), 1);
+    xydummy_position(&x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 199900);
 }
 
 TEST_F(XyTableTest, OriginUnsetRefusesBoardMoves)
