@@ -75,6 +75,8 @@ TEST_F(SystemStateTest, TheOlderCodesStatusBitsExceptErrorOnBoard)
     EXPECT_EQ(State().GetState(), kStateMachineInUse);
     set_system_state_bit(7);
     EXPECT_EQ(State().GetState(), kStateWaitingForInput);
+    set_system_state_bit(8); // no state of the older code
+    EXPECT_EQ(State().GetState(), kStateWaitingForInput);
 }
 
 TEST_F(SystemStateTest, FifteenIsTheHighestCriticalAlarm)
