@@ -395,8 +395,17 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
 {
     PaintedTransistorShape s;
     s.dx = 1;
-    Paint(s);
+    // A lighter board scores below 100, so that 100 is the trust's alone; the
+    // retried rows lie 27 apart, plausibly 2 from a body 25 long.
+    const auto paintLighter = [&]
+    {
+        Paint(s);
+        for (unsigned char& p : screen_)
+            p = static_cast<unsigned char>(std::min(255, p + 10));
+    };
+    paintLighter();
     TransistorType t = Type(s);
+    t.bodyLenY = 25;
     t.presenceLimit = 1000; // no score reaches it
     AlgResults r{};
     CTransistorInspector o = Object(t, 0, r, kApplicationPost);
@@ -412,7 +421,7 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
     EXPECT_NE(d.RetryLeadLocation(), 100);
 
     // The whole joint inspection: the weak presence retried, 100 stored.
-    Paint(s);
+    paintLighter();
     set_current_application(kApplicationPost);
     SetGeometry(t, {0, 0, 0, 2});
     EXPECT_EQ(Inspect(0)[kResultPresence], 100);
