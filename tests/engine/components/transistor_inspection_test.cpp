@@ -56,6 +56,16 @@ protected:
         screen_ = red_;
     }
 
+    // The same with the display 10 greys lighter: the leads' contrast score
+    // falls below 100, so that a presence of 100 after a retry is the
+    // trusted value, not the score.
+    void PaintOnALighterBoard(const PaintedTransistorShape& s)
+    {
+        Paint(s);
+        for (unsigned char& p : screen_)
+            p = static_cast<unsigned char>(std::min(255, p + 10));
+    }
+
     // The type of the painted shape as the inspection sees it at the
     // shape's orientation.
     static TransistorType Type(const PaintedTransistorShape& s)
@@ -395,15 +405,8 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
 {
     PaintedTransistorShape s;
     s.dx = 1;
-    // A lighter board scores below 100, so that 100 is the trust's alone; the
-    // retried rows lie 27 apart, plausibly 2 from a body 25 long.
-    const auto paintLighter = [&]
-    {
-        Paint(s);
-        for (unsigned char& p : screen_)
-            p = static_cast<unsigned char>(std::min(255, p + 10));
-    };
-    paintLighter();
+    // The retried rows lie 27 apart, plausibly 2 from a body 25 long.
+    PaintOnALighterBoard(s);
     TransistorType t = Type(s);
     t.bodyLenY = 25;
     t.presenceLimit = 1000; // no score reaches it
@@ -421,24 +424,21 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
     EXPECT_NE(d.RetryLeadLocation(), 100);
 
     // The whole joint inspection: the weak presence retried, 100 stored.
-    paintLighter();
+    PaintOnALighterBoard(s);
     set_current_application(kApplicationPost);
     SetGeometry(t, {0, 0, 0, 2});
     EXPECT_EQ(Inspect(0)[kResultPresence], 100);
 }
 
 // The retry's own score stands when it reaches the limit; one below it,
-// bright leads in plausible places are trusted with 100. The board is painted
-// lighter (a score of 92, not the plain painting's 100, which could not be told
-// from the trusted value) and the retried rows lie 27 pixels apart: 2 from a
-// body 25 long, under its eighth; 3 from a body 24 long, not under its eighth.
+// bright leads in plausible places are trusted with 100. On the lighter board
+// the score is 92 and the retried rows lie 27 pixels apart: 2 from a body 25
+// long, under its eighth; 3 from a body 24 long, not under its eighth.
 TEST_F(TransistorInspectionTest, TheRetrysScoreAtTheLimitStandsAndPlausibleLeadsBelowItGive100)
 {
     PaintedTransistorShape s;
     s.dx = 1;
-    Paint(s);
-    for (unsigned char& p : screen_)
-        p = static_cast<unsigned char>(std::min(255, p + 10));
+    PaintOnALighterBoard(s);
     TransistorType t = Type(s);
     const auto retryWith = [&](int limit, double bodyLenY)
     {
