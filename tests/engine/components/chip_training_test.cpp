@@ -270,6 +270,42 @@ TEST_F(ChipTraining, StatisticsOfOneSampleAreMeanHundredSigmaTen)
               std::string::npos);
 }
 
+// A feature separates the good from the bad samples when the ratio of their
+// means' distance to their summed deviations exceeds 0.3, and strongly when
+// it exceeds 1. Good values 0, 10 and 20 (deviation 10) against bad ones
+// moved by 6, 7, 20 and 21: the ratios 0.3, 0.35, 1 and 1.05.
+TEST_F(ChipTraining, MasksTakeOnlyTheRatiosAboveTheirLimits)
+{
+    chip_classifier_store().Change(
+        [](MvcDatabase& db)
+        {
+            const std::array<int, 4> shifts{6, 7, 20, 21};
+            for (int k = 0; k < 3; ++k)
+            {
+                MvcSample& good = db.good[static_cast<std::size_t>(k)];
+                MvcSample& bad = db.bad[static_cast<std::size_t>(k)];
+                for (std::size_t f = 0; f < shifts.size(); ++f)
+                {
+                    good.values[f] = 10 * k;
+                    bad.values[f] = 10 * k + shifts[f];
+                }
+                for (MvcSample* sample : {&good, &bad})
+                {
+                    sample->SetName("C1");
+                    sample->SetType("x1");
+                }
+                add_mvc_sample_to_type(db, k, true, "x1", nullptr);
+                add_mvc_sample_to_type(db, k, false, "x1", nullptr);
+            }
+            compute_mvc_type_statistics(db, false);
+        });
+    const MvcTypeEntry t = Type("x1");
+    ASSERT_EQ(t.goodSigma[0], 10.0);
+    EXPECT_EQ(t.weight[0], 0.3);
+    EXPECT_EQ(t.separationMask, 0b1110);
+    EXPECT_EQ(t.strongMask, 0b1000);
+}
+
 TEST_F(ChipTraining, ForceKindsChangeMasksAndWeights)
 {
     chip_classifier_store().Change(

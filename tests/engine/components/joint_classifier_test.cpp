@@ -81,6 +81,29 @@ TEST_F(JointClassifierTest, DistanceOfTheOneFeatureExample)
     EXPECT_EQ(joint_mvc_distance(std::array{150}, "sb", &t), -1.0F);
 }
 
+// The judgement passes a joint whose distance equals the threshold: with
+// samples 100 and 200 a joint 50 from the nearer sample lies on it, one 51
+// away beyond it.
+TEST_F(JointClassifierTest, AJointOnTheThresholdPassesAndOneBeyondFails)
+{
+    OneFeatureModel({100, 200});
+    JointMvcStore& s = joint_mvc_store();
+    s.population[0].name = "sa";
+    s.population[0].good_count = kJointMvcMinimumGood + 1;
+    s.population_count = 1;
+    set_joint_mvc_training_mode(JOINT_MVC_INSPECTING);
+    for (const auto& [value, verdict] : {std::pair{250, 1}, {251, 0}, {50, 1}, {49, 0}})
+    {
+        const std::array<int, 1> features{value};
+        const JointMvcJudgement j = judge_joint_with_mvc(0, "sa", features, 0, 1 - verdict, true);
+        if (verdict == 1)
+        {
+            EXPECT_EQ(j.distance, j.threshold) << value;
+        }
+        EXPECT_EQ(j.verdict, verdict) << value;
+    }
+}
+
 TEST_F(JointClassifierTest, FiveHundredSamplesBuildNothingFiveHundredAndOneBuildAModel)
 {
     WriteGood("sa", 500, "1 1 1 1 1 1 1 1", 3);

@@ -234,6 +234,35 @@ TEST_F(JointInspection, EachFilletLimitPassesTheMeasureItEquals)
     }
 }
 
+// A d below its limit passes as d = 2 when at least 26 % of the fillet's red
+// samples are below 128. The fillet runs 100 samples from x 15 (the first lit
+// column) to the lead's bright step at x 115; its first `low` columns are dark
+// red, the rest bright red, all of it green.
+TEST_F(JointInspection, ARedLowShareOf26PercentRescuesALowDAnd25DoesNot)
+{
+    for (const int low : {26, 25})
+    {
+        SCOPED_TRACE(low);
+        Fill(red_, width_,
+             [&](int x, int)
+             {
+                 if (x < 15)
+                     return 0;
+                 if (x >= 115)
+                     return 255;
+                 return x < 15 + low ? 50 : 200;
+             });
+        Fill(green_, width_, [](int x, int) { return x < 15 ? 0 : 200; });
+        std::string text;
+        const int verdict = inspect_actual_fillet("sa", "U3", 5, 40, 155, 60, 0, 0, 1000, 1000,
+                                                  -1000, text, 0, nullptr);
+        ASSERT_EQ(last_joint_measures()[3], 110) << "the fillet's end, 100 samples from its start";
+        EXPECT_EQ(last_joint_measures()[7], low);
+        EXPECT_EQ(verdict, low >= 26 ? 1 : 0);
+        EXPECT_EQ(LastD(text) == 2, low >= 26) << text;
+    }
+}
+
 TEST_F(JointInspection, JointThreshold81JudgesByMeanGrey)
 {
     LoadType({0, 40, 90, 0});

@@ -56,6 +56,16 @@ protected:
         screen_ = red_;
     }
 
+    // The same with the display 10 greys lighter: the leads' contrast score
+    // falls below 100, so that a presence of 100 after a retry is the
+    // trusted value, not the score.
+    void PaintOnALighterBoard(const PaintedTransistorShape& s)
+    {
+        Paint(s);
+        for (unsigned char& p : screen_)
+            p = static_cast<unsigned char>(std::min(255, p + 10));
+    }
+
     // The type of the painted shape as the inspection sees it at the
     // shape's orientation.
     static TransistorType Type(const PaintedTransistorShape& s)
@@ -395,8 +405,10 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
 {
     PaintedTransistorShape s;
     s.dx = 1;
-    Paint(s);
+    // The retried rows lie 27 apart, plausibly 2 from a body 25 long.
+    PaintOnALighterBoard(s);
     TransistorType t = Type(s);
+    t.bodyLenY = 25;
     t.presenceLimit = 1000; // no score reaches it
     AlgResults r{};
     CTransistorInspector o = Object(t, 0, r, kApplicationPost);
@@ -412,10 +424,36 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
     EXPECT_NE(d.RetryLeadLocation(), 100);
 
     // The whole joint inspection: the weak presence retried, 100 stored.
-    Paint(s);
+    PaintOnALighterBoard(s);
     set_current_application(kApplicationPost);
     SetGeometry(t, {0, 0, 0, 2});
     EXPECT_EQ(Inspect(0)[kResultPresence], 100);
+}
+
+// The retry's own score stands when it reaches the limit; one below it,
+// bright leads in plausible places are trusted with 100. On the lighter board
+// the score is 92 and the retried rows lie 27 pixels apart: 2 from a body 25
+// long, under its eighth; 3 from a body 24 long, not under its eighth.
+TEST_F(TransistorInspectionTest, TheRetrysScoreAtTheLimitStandsAndPlausibleLeadsBelowItGive100)
+{
+    PaintedTransistorShape s;
+    s.dx = 1;
+    PaintOnALighterBoard(s);
+    TransistorType t = Type(s);
+    const auto retryWith = [&](int limit, double bodyLenY)
+    {
+        t.presenceLimit = limit;
+        t.bodyLenY = bodyLenY;
+        AlgResults r{};
+        CTransistorInspector o = Object(t, 0, r, kApplicationPost);
+        return o.RetryLeadLocation();
+    };
+    const int score = retryWith(-1000, 25);
+    ASSERT_GT(score, 0);
+    ASSERT_NE(score, 100);
+    EXPECT_EQ(retryWith(score, 25), score);
+    EXPECT_EQ(retryWith(score + 1, 25), 100);
+    EXPECT_EQ(retryWith(score + 1, 24), score);
 }
 
 // A presence equal to the limit stands; one below it is retried on the

@@ -60,22 +60,23 @@ TEST_F(Calibration2dTest, WithoutAnActiveGridEveryOffsetIsZero)
 
 TEST_F(Calibration2dTest, OffsetsBlendTheFourNodesAroundThePosition)
 {
-    ASSERT_EQ(Load(GridFile(Row({{10, 20}, {30, 0}, {0, 0}}) + Row({{100, 0}, {0, 0}, {0, 0}}) +
-                            Row({{200, 0}, {0, 0}, {0, 0}}) + Row({{300, 0}, {500, 0}, {501, 0}}))),
-              3);
+    ASSERT_EQ(
+        Load(GridFile(Row({{10, 20}, {30, 0}, {0, 0}}) + Row({{100, 0}, {0, 0}, {0, 0}}) +
+                      Row({{200, 0}, {0, 0}, {0, 0}}) + Row({{300, 0}, {500, 500}, {501, -501}}))),
+        3);
     struct Case
     {
         int x, y, dx, dy, column;
     };
     const Case cases[] = {
-        {0, 0, 10, -20, 0},        // the node (0, 0); Y offsets are negated
-        {5000, 0, 20, -10, 0},     // half way to column 1 along row 0
-        {0, 20000, 100, 0, 0},     // exactly on row 2: row 1 has all the weight
-        {0, 29999, 199, 0, 0},     // almost wholly row 2
-        {0, 90000, 300, 0, 0},     // beyond the last row: the last row
-        {10000, 90000, 500, 0, 1}, // 500 is kept
-        {20000, 90000, 0, 0, 2},   // 501 is out of bounds: 0
-        {-5000, 0, 0, -30, 0},     // before column 0: extrapolated from columns 0 and 1
+        {0, 0, 10, -20, 0},           // the node (0, 0); Y offsets are negated
+        {5000, 0, 20, -10, 0},        // half way to column 1 along row 0
+        {0, 20000, 100, 0, 0},        // exactly on row 2: row 1 has all the weight
+        {0, 29999, 199, 0, 0},        // almost wholly row 2
+        {0, 90000, 300, 0, 0},        // beyond the last row: the last row
+        {10000, 90000, 500, -500, 1}, // 500 is kept, on either axis
+        {20000, 90000, 0, 0, 2},      // 501 is out of bounds: 0, on either axis
+        {-5000, 0, 0, -30, 0},        // before column 0: extrapolated from columns 0 and 1
     };
     for (const Case& c : cases)
     {

@@ -11,6 +11,7 @@
 #include "tools/roadworld/ConsoleCapture.h"
 
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -108,6 +109,21 @@ TEST_F(OddRulersTest, OffsetsSnapToTheGridAndTheListHoldsThirtyTwo)
     odd_ruler_delete();
     EXPECT_EQ(console.Lines().back(), " No ruler deleted, Ruler list is already empty ");
     EXPECT_TRUE(odd_rulers().empty());
+}
+
+// An offset below 250 microns either way is none; from 250 on it is cut to
+// the 100-micron grid. The position is rounded by adding a half and
+// truncating: 250 pixels left of the centre are 249 microns.
+TEST_F(OddRulersTest, TheDeadBandEndsAt250Microns)
+{
+    const int cx = XS / 2;
+    const int cy = YS / 2;
+    for (const auto& [difference, offset] :
+         {std::pair{249, 0}, {250, 200}, {-250, 0}, {-251, -200}})
+    {
+        ASSERT_EQ(odd_ruler_add(cx + difference, cy, 0, 0), 0);
+        EXPECT_EQ(odd_rulers().back().x, offset) << difference;
+    }
 }
 
 TEST_F(OddRulersTest, ANewTypeIsSavedWithItsRulers)

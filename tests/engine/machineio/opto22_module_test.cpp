@@ -24,6 +24,7 @@ TEST_F(Opto22Test, TheMapTakesNamesAnyCaseAndSkipsWhatDoesNotFit)
     WriteConfig("Green 10 Output low\n"
                 "# comment 3 output high\n"
                 "outside 32 output high\n"
+                "last 31 output high\n"
                 "neither 4 x high\n"
                 "abcdefghijklmnopqrstuvw 5 input high\n"    // 23 characters
                 "abcdefghijklmnopqrstuvwx 6 input high\n"); // 24: too long
@@ -31,6 +32,7 @@ TEST_F(Opto22Test, TheMapTakesNamesAnyCaseAndSkipsWhatDoesNotFit)
     EXPECT_EQ(opto_find_name("green", 0), 10);
     EXPECT_EQ(opto_find_name("green extra words", 0), 10);
     EXPECT_EQ(opto_find_name("outside", 0), -1);
+    EXPECT_EQ(opto_find_name("last", 0), 31);
     EXPECT_EQ(opto_find_name("neither", 0), -1);
     EXPECT_EQ(opto_find_name("abcdefghijklmnopqrstuvw", 0), 5);
     EXPECT_EQ(opto_find_name("abcdefghijklmnopqrstuvwx", 0), -1);
@@ -81,6 +83,24 @@ TEST_F(Opto22Test, FlexibleEventLinesThatDoNotFitAreRefused)
     WriteFlex(text);
     FlexEvents events;
     EXPECT_EQ(read_flex_file((Zqx() / "data" / "flex_events.txt").string(), events, false), 18);
+
+    // Names of up to 49 characters; lines of more than 9 characters with
+    // their line end.
+    const struct
+    {
+        std::string line;
+        int outputs;
+    } lines[] = {{std::string(49, 'n') + " = = =\n", 1},
+                 {std::string(50, 'n') + " = = =\n", 0},
+                 {"out0  = !\n", 1},
+                 {"out0 = !\n", 0}};
+    for (const auto& l : lines)
+    {
+        WriteFlex(l.line);
+        EXPECT_EQ(read_flex_file((Zqx() / "data" / "flex_events.txt").string(), events, false),
+                  l.outputs)
+            << l.line;
+    }
 
     std::string operators;
     for (int i = 0; i < 20; ++i)

@@ -80,6 +80,7 @@ TEST_F(U500DriverTest, IndexFeedsFollowDistanceAccelerationAndTheCaps)
         {"50 steps count as 100", 50, "160000", std::sqrt(5 * 3.0 * 100 * 1000000.0)},
         {"capped", 1000, "100000", 100000},
         {"a feed of 6 becomes 8", 1000, "6", 8},
+        {"a feed of 4 becomes 8", 1000, "4", 8},
         {"a feed of 3 becomes 0", 1000, "3", 0},
     };
     for (const Case& c : cases)
@@ -113,6 +114,15 @@ TEST_F(U500DriverTest, MostlyXMovesLowerTheYAccelerationForTheMoveOnly)
     const std::size_t before = Calls(kSetAcceleration).size();
     ASSERT_EQ(u500_move_relative(1000, 1000), 0);
     EXPECT_EQ(Calls(kSetAcceleration).size(), before);
+    ASSERT_EQ(Wait(), 0);
+    // Only a move of more than 10 steps in X is a mostly-X move.
+    for (const auto& [dx, sets] : {std::pair{10, 0u}, std::pair{11, 2u}})
+    {
+        const std::size_t earlier = Calls(kSetAcceleration).size();
+        ASSERT_EQ(u500_move_relative(dx, 0), 0);
+        EXPECT_EQ(Calls(kSetAcceleration).size(), earlier + sets) << dx;
+        ASSERT_EQ(Wait(), 0);
+    }
 }
 
 TEST_F(U500DriverTest, HomingAllAxesEnablesZFirstAndFallsBackToXAndY)

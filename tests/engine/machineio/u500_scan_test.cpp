@@ -133,6 +133,19 @@ TEST_F(U500ScanTest, ZFollowsSmallStepsAndHoldsOnLargeJumps)
     EXPECT_EQ(u500_state().lastZOffset, 0);
 }
 
+// A Z step of 99 either way is made, one of 100 is held.
+TEST_F(U500ScanTest, ZStepsBelow100AreMadeAnd100IsHeld)
+{
+    StartAndHome();
+    const int z[4] = {9999, 2099, 2199, 2000};
+    ASSERT_EQ(u500_scan_move(600, 0, 100, z, 4), 0);
+    const auto segments = Segments();
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[0].second, 99);
+    EXPECT_EQ(segments[1].second, 0);
+    EXPECT_EQ(segments[2].second, -99);
+}
+
 TEST_F(U500ScanTest, AShortZArrayIsRefusedBeforeAnythingMoves)
 {
     StartAndHome();

@@ -156,6 +156,20 @@ TEST_F(XyTableTest, SoftwareLimitsRefuseMovesOnlyOnceHomed)
     EXPECT_EQ(get_xy_move_refused(nullptr), 0);
 }
 
+// Each of the four bounds is allowed and one micron beyond it refused.
+TEST_F(XyTableTest, EachSoftwareLimitIsAllowedAndOneMicronBeyondRefused)
+{
+    set_xy_limits(-10, 100000, 20, 90000);
+    ASSERT_EQ(xy_home(), 0);
+    const struct
+    {
+        int x, y, allowed;
+    } cases[] = {{-10, 500, 1}, {-11, 500, 0}, {100000, 500, 1}, {100001, 500, 0},
+                 {500, 20, 1},  {500, 19, 0},  {500, 90000, 1},  {500, 90001, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(xy_check_limits(c.x, c.y), c.allowed) << c.x << ", " << c.y;
+}
+
 TEST_F(XyTableTest, TheHomedMarkerCountsWhenPresentAtTheFirstTest)
 {
     kyv::testing::TempDrives::WriteFile(Zqx() / "tmp" / ".homed", "");
@@ -175,8 +189,10 @@ TEST_F(XyTableTest, SpeedsScaleByTheStepFactorAndWarnWhenLow)
     // Low means both below 1000.
     ASSERT_EQ(xy_set_speeds(0, 0, 999, 1000), 0);
     ASSERT_EQ(xy_set_speeds(0, 0, 1000, 999), 0);
+    ASSERT_EQ(xy_set_speeds(0, 0, 999, 999), 0);
     const std::vector<std::string> expected = {" Xytable Warning: Velocities are LOW: 500 500 ",
-                                               " Xytable Warning: Velocities are LOW: 0 0 "};
+                                               " Xytable Warning: Velocities are LOW: 0 0 ",
+                                               " Xytable Warning: Velocities are LOW: 999 999 "};
     EXPECT_EQ(console.Lines(), expected);
 }
 
@@ -195,6 +211,16 @@ TEST_F(XyTableTest, MoveToLimitGoesInsideTheLimitsAndRestoresSpeeds)
     xydummy_position(&x, &y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
+    // 0 to 7 are the directions.
+    EXPECT_EQ(xy_move_to_limit(-1), -1);
+    EXPECT_EQ(xy_move_to_limit(7), 1);
+    xydummy_position(&x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 199900);
+    EXPECT_EQ(xy_move_to_limit(0), 1);
+    xydummy_position(&x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 199900);
 }
 
 TEST_F(XyTableTest, OriginUnsetRefusesBoardMoves)

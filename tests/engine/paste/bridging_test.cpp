@@ -7,6 +7,7 @@
 
 #include "PasteFixture.h"
 
+#include "engine/paste/measure/DepositMeasure.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
 #include "engine/results/ResultRecord.h"
@@ -210,6 +211,47 @@ TEST(BridgingModes, BoxAdjustmentsWidenTheBox)
         PasteMeasureSet measures(world.services, {});
         measure_location(measures, image.get(), nullptr, loc, out, true, 0, 0);
         EXPECT_EQ(out.Int(col::Bridge), widened ? 1 : 0) << "widened " << widened;
+    }
+}
+// The contour walk in a right box 125 long and 103 high may take 100 x 125 =
+// 12500 steps. A serpentine of 51 rows, 2 lines apart, runs from the near end
+// to the far end, which only its last row reaches; beside its rows 2 and 3 (at
+// lines 3 and 4 of the box) a pixel in column 0 lengthens the walk: by 2
+// steps beside row 3, to exactly 12500 (a bridge), by 3 beside row 2, to 12501
+// (the loop error).
+TEST(BridgingContour, TheWalkMayTakeItsStepLimitAndNoStepMore)
+{
+    constexpr int kBoxX = 120, kBoxY = 48, kLength = 125, kHeight = 103;
+    for (const int extraLine : {4, 3})
+    {
+        SCOPED_TRACE(extraLine);
+        PasteWorld world(4.0);
+        auto image = MakeImage(300, 200, 20);
+        const auto paint = [&](int x0, int y0, int x1, int y1)
+        { Fill(*image, kBoxX + x0, kBoxY + y0, kBoxX + x1, kBoxY + y1, 27); };
+        for (int row = 0, y = 1; y < kHeight - 1; ++row, y += 2)
+        {
+            const bool last = y + 2 >= kHeight - 1;
+            paint(1, y, last ? kLength - 1 : kLength - 3, y);
+            if (!last)
+                paint(row % 2 == 0 ? kLength - 3 : 1, y, row % 2 == 0 ? kLength - 3 : 1, y + 2);
+        }
+        paint(0, 0, 0, 0); // no column is empty, so a span is a bridge
+        paint(0, extraLine, 0, extraLine);
+        InspectionLocation loc = NominalLocation();
+        loc.nominalWidth = 83.4; // a box 1.5 x 83.4 long from column 100 + 83.4 / 4
+        loc.nominalHeight = kHeight;
+        loc.paste.bridgingMode = 1;
+        loc.paste.bridgeThickness = 0;
+        DepositMeasure measure(world.services);
+        measure.SetImage(image.get());
+        measure.SetLocation(&loc);
+        kyv::testing::ConsoleCapture console;
+        const bool withinLimit = extraLine == 4;
+        EXPECT_EQ(measure.CheckBridging(25, 255, 100, 100), withinLimit ? 1 : 0);
+        EXPECT_EQ(console.Lines(),
+                  withinLimit ? std::vector<std::string>{}
+                              : std::vector<std::string>{"***** BRIDGE LOOP ERROR - R1-1 "});
     }
 }
 } // namespace

@@ -188,6 +188,15 @@ TEST_F(ResultCharts, CaptionsGiveMeanSpreadAndCapability)
     EXPECT_EQ(draw_statistics_caption(nullptr, 0, "X", 100, 40, 0), "    X Mean    0  Ra    0");
 }
 
+// The range caption takes at most 10 values; 11 get the deviation.
+TEST_F(ResultCharts, TheRangeCaptionTakesTenValuesAndNotEleven)
+{
+    older_config().skewValues[1] = 1;
+    const int values[] = {10, 20, 30, 10, 20, 30, 10, 20, 30, 20, 20};
+    EXPECT_EQ(draw_statistics_caption(values, 10, "X", 100, 40, 0), "    X Mean   20  Ra   20");
+    EXPECT_EQ(draw_statistics_caption(values, 11, "X", 100, 40, 0), "    X Mean  20.0  S  7.7");
+}
+
 TEST(ChartValues, SmallBinsFeederMachinesAndCapability)
 {
     int values[] = {0, 5, 39, 40, 41, -3};

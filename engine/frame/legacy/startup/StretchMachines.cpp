@@ -15,9 +15,11 @@ namespace
 
 constexpr const char* kStretchFile = "data/stretch_machines.txt";
 constexpr int kSlots = 20;
-constexpr std::size_t kSlotRoom = 20;
 constexpr std::size_t kLineRoom = 101;
+// A name is compared by at most this many characters; a listed name of that
+// length is kept with its end mark, a longer one could never match.
 constexpr std::size_t kPrefixRoom = 20;
+constexpr std::size_t kSlotRoom = kPrefixRoom + 1;
 
 std::array<std::array<char, kSlotRoom>, kSlots> theNames{};
 int theCount = 0;

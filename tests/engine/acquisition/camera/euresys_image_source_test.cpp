@@ -220,12 +220,12 @@ TEST_F(CameraSourceTest, ValidateAcquireGrowsTheBufferAndRebuildsTheChannel)
 TEST_F(CameraSourceTest, FailureInTheLastSurfaceCompletesOnlyWhenFewLinesAreMissing)
 {
     ASSERT_TRUE(Start());
-    SimulatedGrabber::Instance().FailLastSurface(5); // 995 of 1000 lines
+    SimulatedGrabber::Instance().FailLastSurface(9); // 991 of 1000 lines: 9 missing
     ASSERT_TRUE(Scan(1000, 1000));
     EXPECT_EQ(sink.LinesDone(), (std::vector<int>{0, 1000}));
-    EXPECT_TRUE(LogHas("Scan: Length=995 Required=1000. Completing Scan"));
+    EXPECT_TRUE(LogHas("Scan: Length=991 Required=1000. Completing Scan"));
 
-    SimulatedGrabber::Instance().FailLastSurface(11); // 989 written
+    SimulatedGrabber::Instance().FailLastSurface(10); // 990 written: 10 missing
     const McHandle before = fs.GetChannel();
     EXPECT_FALSE(Scan(1000, 1000, 2000));
     EXPECT_TRUE(LogHas("Scan timeout - Attempting to recover"));
@@ -331,6 +331,9 @@ TEST(CameraSourceWindow, WindowCapsAndPixelPrecisionByCamera)
         // A402k: 100..199 is capped to 61 rows ending at 199; 256 / 61 = 4: M = 2.
         {"CAMERA_A402K", "<BandYStart>100</BandYStart><BandYEnd>199</BandYEnd>", 139, 61, 2, 166},
         {"CAMERA_A501K", "<BandYStart>100</BandYStart><BandYEnd>199</BandYEnd>", 136, 64, 2, 166},
+        // The least heights capped: 62 rows on the A402k, 65 on the other.
+        {"CAMERA_A402K", "<BandYStart>138</BandYStart><BandYEnd>199</BandYEnd>", 139, 61, 2, 179},
+        {"CAMERA_A501K", "<BandYStart>135</BandYStart><BandYEnd>199</BandYEnd>", 136, 64, 2, 178},
         // 32 rows: M = 3 is above the calibration's L = 2, which is taken.
         {"CAMERA_A501K", "<BandYStart>400</BandYStart><BandYEnd>431</BandYEnd>", 400, 32, 2, 421},
     };

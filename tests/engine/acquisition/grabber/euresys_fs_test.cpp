@@ -58,13 +58,13 @@ TEST_F(EuresysFSTest, ScanWindowCountsFromTheLastRow)
 {
     CEuresysFS fs(1280, 1024);
     fs.SetWindowLastRow(200);
-    EXPECT_FALSE(fs.SetScanWindow(32, 3, 0));
-    ASSERT_TRUE(fs.SetScanWindow(32, 30, 0));
+    EXPECT_FALSE(fs.SetScanWindow(32, 3, 0)) << "an integration time below 4";
+    ASSERT_TRUE(fs.SetScanWindow(32, 4, 0));
     int start = 0, height = 0;
     fs.GetWOI(start, height);
     EXPECT_EQ(start, 169);
     EXPECT_EQ(height, 32);
-    EXPECT_EQ(fs.GetIntegrationTime3D(), 30);
+    EXPECT_EQ(fs.GetIntegrationTime3D(), 4);
 
     fs.SetManualOverride(true);
     EXPECT_TRUE(fs.SetScanWindow(16, 3, 0));

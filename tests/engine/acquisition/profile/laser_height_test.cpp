@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -98,6 +102,79 @@ TEST(LaserHeight, ALineFarFromItsBusiestRowTakesTheBusiestRow)
     const LaserRowMeasurement loose = MeasureLaserRow(frames.Snap(), frames.Frame(), Settings(100));
     EXPECT_DOUBLE_EQ(loose.row, loose.meanRow); // limit 10 rows
     EXPECT_NE(LogText().find("Using Mean Line Position for Z "), std::string::npos);
+}
+
+// A line within 10 rows of the frame's border is snapped again (30 times),
+// and one within 5 rows of it is not measured: rows 10 and 90 of 100 are
+// taken at once, rows 5 and 95 after the retries.
+TEST(LaserHeight, TheBorderRowsOfTheRetryAndOfTheMeasurement)
+{
+    struct Case
+    {
+        int row;
+        int snaps;
+        bool measured;
+    };
+    for (const Case c :
+         {Case{10, 1, true}, Case{9, 31, true}, Case{90, 1, true}, Case{91, 31, true},
+          Case{5, 31, true}, Case{4, 31, false}, Case{95, 31, true}, Case{96, 31, false}})
+    {
+        SCOPED_TRACE(c.row);
+        Frames frames;
+        frames.Bright({c.row});
+        const LaserRowMeasurement m = MeasureLaserRow(frames.Snap(), frames.Frame(), Settings());
+        EXPECT_EQ(m.snaps, c.snaps);
+        EXPECT_EQ(m.measured, c.measured);
+    }
+}
+
+// The mean row is used while the limit (in rows) is at least the whole rows
+// between the mean and the busiest row: 5 rows here, and at 30 microns a row
+// a limit of 150 microns is exactly 5 rows.
+TEST(LaserHeight, TheMeanRowIsTakenAtTheMeanModeLimit)
+{
+    Frames frames;
+    frames.Bright({40}, 80); // mean 45.04, busiest 40
+    LaserHeightSettings settings = Settings(150);
+    settings.laserAngle = std::atan(3.0);
+    const LaserRowMeasurement atLimit = MeasureLaserRow(frames.Snap(), frames.Frame(), settings);
+    EXPECT_DOUBLE_EQ(atLimit.row, atLimit.meanRow);
+    settings.nominalLineMeanModeDiff = 149;
+    EXPECT_DOUBLE_EQ(MeasureLaserRow(frames.Snap(), frames.Frame(), settings).row, 40);
+}
+
+// A point of more than 100 profile points keeps only the middle 64 rows of
+// its frame (from row 18 of 100); one of 100 keeps the whole frame.
+TEST(LaserHeight, OnlyAPointOfMoreThan100ProfilePointsSavesTheMiddleRows)
+{
+    Frames frames;
+    frames.Bright({17, 18, 81});
+    const std::filesystem::path folder = "laser_height_frames";
+    std::filesystem::create_directories(folder);
+    const auto saved = [&](int count)
+    {
+        AcquisitionPoint point;
+        point.InspectionIndex = count;
+        point.ProfilePointCount = count;
+        EXPECT_TRUE(SaveProfileFrame({frames.pixels.data(), kSnapWidth, kHeight},
+                                     folder.string() + "/", 7, point));
+        std::ifstream in(folder / ("Anchor_7_" + std::to_string(count) + ".pgm"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string whole = saved(100);
+    const std::string middle = saved(101);
+    // A header shorter than a row, then the rows.
+    const std::size_t rowBytes = kSnapWidth;
+    ASSERT_GE(whole.size(), kHeight * rowBytes);
+    EXPECT_LT(whole.size(), (kHeight + 1) * rowBytes);
+    EXPECT_EQ(whole.substr(whole.size() - kHeight * rowBytes),
+              std::string(frames.pixels.begin(), frames.pixels.end()));
+    ASSERT_GE(middle.size(), 64 * rowBytes);
+    EXPECT_LT(middle.size(), 65 * rowBytes);
+    EXPECT_EQ(middle.substr(middle.size() - 64 * rowBytes),
+              std::string(frames.pixels.begin() + 18 * kSnapWidth,
+                          frames.pixels.begin() + 82 * kSnapWidth));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LaserHeight, NoUsableLineGivesTheNominalRow)

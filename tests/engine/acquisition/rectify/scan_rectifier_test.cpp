@@ -127,6 +127,27 @@ TEST(ScanRectifier, NoDataInRowAWritesNothingAndInRowBASingle)
         EXPECT_EQ(out.At(r, 20), r == 6 ? 200 : 9) << r;
 }
 
+// Two rows land as a pair while the second lies less than 2 rows below the
+// first: grey 248 in both rows lands them on rows 0 and 1; grey 240 in the
+// second row moves it one row more, 2 rows below, and only the first is
+// written.
+TEST(ScanRectifier, APairIsWrittenOnlyWithinTwoRows)
+{
+    ScanRectifier rectifier;
+    ASSERT_TRUE(rectifier.Update(SmallScan(64)));
+    for (const auto& [secondGrey, paired] : {std::pair{248, true}, std::pair{240, false}})
+    {
+        Scan raw(64, 2, 248);
+        for (int c = 0; c < 64; ++c)
+            raw.At(1, c) = static_cast<unsigned char>(secondGrey);
+        Scan out(64, 40, 0);
+        ASSERT_TRUE(rectifier.ConvertBlock(raw.image, out.image, 0, 1000, 2, false));
+        EXPECT_EQ(out.At(0, 20), 248) << secondGrey;
+        EXPECT_EQ(out.At(1, 20) != 9, paired) << secondGrey;
+        EXPECT_EQ(out.At(2, 20), 9) << secondGrey;
+    }
+}
+
 TEST(ScanRectifier, ImagesBeyondTheScanAreRefused)
 {
     ScanRectifier rectifier;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -226,6 +228,22 @@ TEST_F(SurfaceReferencesTest, CompletenessAndClampingOfALocation)
     }
 }
 
+// A grey spread of more than 150 microns (75 grey levels at 2 microns a
+// level) keeps only its lower three quarters: half the window at 100 and half
+// at 175 is one surface, with 176 the upper half is left out.
+TEST(MeasureLevel, ASpreadBeyond150MicronsKeepsItsLowerThreeQuarters)
+{
+    for (const auto& [upper, level] : {std::pair{175, 137.5}, std::pair{176, 100.0}})
+    {
+        CImage image;
+        image.Create(100, 10, IMAGE_GRAY_8U);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 100; ++x)
+                *image.PixelPtr(x, y) = static_cast<std::uint8_t>(x < 50 ? 100 : upper);
+        EXPECT_DOUBLE_EQ(MeasureLevel(image, 10, 250, 2.0), level) << upper;
+    }
+}
+
 // The operator console's lines.
 struct ConsoleLines : MessageListSink
 {
@@ -285,10 +303,74 @@ TEST_F(RectifiedReferences, SamplesWithinTheMarginUseTheBaseGrey)
     point.CreateComputedProfile();
     ASSERT_TRUE(Rectified(1000, true));
     EXPECT_DOUBLE_EQ(Profile()[1].z, 0);
-    settings.zProfileRange = 40;
-    point.CreateComputedProfile();
-    ASSERT_TRUE(Rectified(1000, true));
-    EXPECT_DOUBLE_EQ(Profile()[1].z, -40);
+    for (const auto& [range, z] : {std::pair{39, 0.0}, {40, -40.0}})
+    {
+        settings.zProfileRange = range;
+        point.CreateComputedProfile();
+        ASSERT_TRUE(Rectified(1000, true));
+        EXPECT_DOUBLE_EQ(Profile()[1].z, z) << range;
+    }
+}
+
+// The limits of the rectified level at sample 1 (rows 237 to 286) of a scan
+// of grey 120: a grey counts from 10 to 254; a column with more than 5
+// counted values is valid; an edge column whose values spread 191.25 or more
+// gives no level, and neither does a row within the scan-end margin. Without
+// a level the sample takes sample 0's, the base grey 100 (row 0 lies within
+// any margin).
+TEST_F(RectifiedReferences, TheLimitsOfTheRectifiedLevel)
+{
+    const int edge = kReferenceWidth - 1;
+    const auto column = [&](int c, int first, int last, unsigned char grey)
+    {
+        for (int r = first; r <= last; ++r)
+            raw[std::size_t(r) * kReferenceWidth + std::size_t(c)] = grey;
+    };
+    const auto spread = [&](unsigned char high)
+    {
+        for (int r = 0; r < kLines; ++r)
+            column(edge, r, r, r % 2 == 0 ? 10 : high);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> paint;
+        int marginLines;
+        double level;
+    } cases[] = {
+        {"edge grey 10", [&] { column(edge, 0, kLines - 1, 10); }, 0, (240 + 10) / 3.0},
+        {"edge grey 9", [&] { column(edge, 0, kLines - 1, 9); }, 0, 100},
+        {"edge grey 254", [&] { column(edge, 0, kLines - 1, 254); }, 0, (240 + 254) / 3.0},
+        {"edge grey 255", [&] { column(edge, 0, kLines - 1, 255); }, 0, 100},
+        {"edge spread 191", [&] { spread(201); }, 0, (240 + 105) / 3.0},
+        {"edge spread 192", [&] { spread(202); }, 0, 100},
+        {"6 values of a left column",
+         [&]
+         {
+             column(2, 0, kLines - 1, 0);
+             column(2, 237, 242, 60);
+         },
+         0, ((60 + 240) / 3.0 + 240) / 3.0},
+        {"5 values of a left column",
+         [&]
+         {
+             column(2, 0, kLines - 1, 0);
+             column(2, 237, 241, 60);
+         },
+         0, 120},
+        {"margin of 236 lines", [] {}, 236, 120},
+        {"margin of 237 lines", [] {}, 237, 100},
+    };
+    for (const auto& c : cases)
+    {
+        Paint(0, kReferenceWidth - 1, 120);
+        c.paint();
+        settings.scanEndMarginMicrons = 20 * c.marginLines;
+        point.CreateComputedProfile();
+        ASSERT_TRUE(Rectified(1000, true));
+        ASSERT_EQ(Profile().size(), 5u);
+        EXPECT_NEAR(Profile()[1].z, 200 - 2 * c.level, 1e-9) << c.what;
+    }
 }
 
 TEST_F(RectifiedReferences, TheConvertedScanIsReadMirrored)

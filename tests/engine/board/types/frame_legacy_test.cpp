@@ -10,6 +10,8 @@
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 
+#include <tuple>
+
 namespace
 {
 
@@ -145,6 +147,17 @@ TEST_F(FrameLegacy, PrivilegeLevelsAndHostReports)
     EXPECT_TRUE(is_operator3_level());
     EXPECT_FALSE(is_developer_level());
     host_.remote = false;
+    // Each level passes its own check and not the next one's.
+    for (const auto& [level, operator2, operator3, developer] :
+         {std::tuple{1, false, false, false}, std::tuple{2, true, false, false},
+          std::tuple{3, true, true, false}, std::tuple{4, true, true, true}})
+    {
+        set_privilege(level);
+        EXPECT_EQ(is_operator2_level(), operator2) << level;
+        EXPECT_EQ(is_operator3_level(), operator3) << level;
+        EXPECT_EQ(is_developer_level(), developer) << level;
+    }
+    set_privilege(1);
     EXPECT_EQ(enter_pass_through(), -1);
     EXPECT_STREQ(get_version_text(), "3.1.6.02.KRV");
 }
@@ -180,6 +193,16 @@ TEST_F(FrameLegacy, HomeParametersAndProgramOrigin)
     EXPECT_EQ(get_origin("two", &x, &y, &third), 1);
     EXPECT_EQ(third, -1);
     EXPECT_EQ(x, 5);
+    // The first 80 characters of the line are read: a line of 81 loses the
+    // last digit of its third value.
+    for (const auto& [name, length, expected] :
+         {std::tuple{"p80", 80, 78}, std::tuple{"p81", 81, 7}})
+    {
+        Write(std::string("cad/") + name + ".home",
+              "o " + std::string(static_cast<std::size_t>(length) - 9, 'n') + " 5 6 78\n");
+        EXPECT_EQ(get_origin(name, &x, &y, &third), 1);
+        EXPECT_EQ(third, expected) << length;
+    }
     EXPECT_EQ(set_origin("../up"), -1);
 }
 

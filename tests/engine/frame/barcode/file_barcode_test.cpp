@@ -51,6 +51,7 @@ TEST_F(FileBarcode, ReadsTheTextAfterTheMarkerAndDeletesTheFile)
 {
     const Case cases[] = {
         {"BC,4711\n", "4711", "Good Barcode Enquire\t4711 [Info]"},
+        {"BC,9", "9", "Good Barcode Enquire\t9 [Info]"},
         {"  BC,A-17 trailing words\r\n", "A-17", "Good Barcode Enquire\tA-17 [Info]"},
         {"BC,", "BarCode", "String - BC, -  is invalid, Correct Format is BC,<barcode> [Error]"},
         {"bc,4711", "BarCode",
@@ -71,6 +72,8 @@ TEST_F(FileBarcode, AWordLongerThanTheReaderTakesIsInvalid)
 {
     TempDrives::WriteFile(File(), "BC," + std::string(CFileBarcode::kMaximumWord, '7'));
     EXPECT_EQ(Read(), "BarCode");
+    TempDrives::WriteFile(File(), "BC," + std::string(CFileBarcode::kMaximumWord - 2, '7'));
+    EXPECT_EQ(Read(), "BarCode") << "one character more than the reader takes";
     TempDrives::WriteFile(File(), "BC," + std::string(CFileBarcode::kMaximumWord - 3, '7'));
     EXPECT_EQ(Read(), std::string(CFileBarcode::kMaximumWord - 3, '7'));
 }

@@ -75,6 +75,16 @@ TEST_F(SystemStateTest, TheOlderCodesStatusBitsExceptErrorOnBoard)
     EXPECT_EQ(State().GetState(), kStateMachineInUse);
     set_system_state_bit(7);
     EXPECT_EQ(State().GetState(), kStateWaitingForInput);
+    set_system_state_bit(8); // no state of the older code
+    EXPECT_EQ(State().GetState(), kStateWaitingForInput);
+}
+
+TEST_F(SystemStateTest, FifteenIsTheHighestCriticalAlarm)
+{
+    ASSERT_TRUE(State().SetState(kStateMachineInUse, kCauseFiducialError));
+    EXPECT_FALSE(State().RaiseCriticalAlarm(16));
+    EXPECT_TRUE(State().RaiseCriticalAlarm(15));
+    EXPECT_EQ(State().GetCause(), 15);
 }
 
 TEST_F(SystemStateTest, ACriticalAlarmIsConfirmedOnlyAfterItsConditionHasGone)

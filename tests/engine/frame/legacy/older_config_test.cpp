@@ -70,6 +70,11 @@ TEST_F(OlderConfig, LinesKeepTheirValuesWithinTheFormatsLimits)
          }},
         {"jointM 7 3 4",
          [&] { return s.jointClassifierMode == -1 && s.jointClassifierPermission == 0; }},
+        {"jointM 1 1 4",
+         [&] { return s.jointClassifierMode == 1 && s.jointClassifierPermission == 1; }},
+        {"jointM 2 2 4",
+         [&] { return s.jointClassifierMode == -1 && s.jointClassifierPermission == 0; }},
+        {"jointM -2 0 4", [&] { return s.jointClassifierMode == -1; }},
         {"X ff", [&] { return s.xyStopInputBits == 255; }},
         {"n RW-38x lib.dat types.txt",
          [&]
@@ -94,6 +99,20 @@ TEST_F(OlderConfig, LinesKeepTheirValuesWithinTheFormatsLimits)
              return error_image_settings().saveMode == 4 &&
                     error_image_settings().maxSavedImages == 20 &&
                     error_image_settings().deletionBits == 3 && s.savedImageSeventh == 9;
+         }},
+        {"Pi 15 64",
+         [&]
+         {
+             int mask = 0, minimum = 0;
+             get_pgm_save_marks(&mask, &minimum);
+             return mask == 15 && minimum == 64; // both at their limits
+         }},
+        {"Pi 16 65",
+         [&]
+         {
+             int mask = 0, minimum = 0;
+             get_pgm_save_marks(&mask, &minimum);
+             return mask == 1 && minimum == 17; // both one past their limits
          }},
         {"Pi 20 70",
          [&]

@@ -42,6 +42,21 @@ TEST_F(OlderServices, StretchMachinesMatchByTheNameBeforeTheDash)
     EXPECT_EQ(is_stretch_machine(std::string(25, 'L').c_str()), 0);
 }
 
+// A machine is matched by at most 20 characters of its name, so a listed
+// name of 20 characters is kept and matched; 20 names fill the list.
+TEST_F(OlderServices, StretchMachinesTakeTwentyNamesOfUpToTwentyCharacters)
+{
+    const std::string twenty(20, 'T');
+    std::string list = "m " + twenty + "\nm " + std::string(21, 'U') + "\n";
+    for (int i = 2; i <= 20; ++i)
+        list += "m M" + std::to_string(i) + "\n";
+    Write("data/stretch_machines.txt", list + "m M21\n");
+    EXPECT_EQ(load_stretch_machines(), 20);
+    EXPECT_EQ(is_stretch_machine((twenty + "-7").c_str()), 1);
+    EXPECT_EQ(is_stretch_machine("M20-1"), 1);
+    EXPECT_EQ(is_stretch_machine("M21-1"), 0);
+}
+
 TEST_F(OlderServices, ListersKeepOneSlotForTheEndMark)
 {
     Write("rep/b.txt", "b");

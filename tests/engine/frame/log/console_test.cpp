@@ -63,6 +63,28 @@ TEST(MessageListBox, AttachingAFullListDropsBeforeAdding)
     EXPECT_EQ(sink->lines.back(), "new");
 }
 
+// A list attached with more lines than the box keeps is full: its first line
+// goes before the new one comes, selected at the box's last line. One with
+// exactly as many takes one more line, selected after the others.
+TEST(MessageListBox, AnAttachedListIsFullOnlyBeyondTheBoxsLines)
+{
+    const struct
+    {
+        int existing;
+        std::size_t after;
+        int selected;
+    } cases[] = {{50, 51u, 50}, {51, 51u, 49}};
+    for (const auto& c : cases)
+    {
+        CMessageListBox box(nullptr, 50);
+        auto sink = std::make_shared<ListSink>(c.existing);
+        box.SetWindow(sink);
+        box.AddLine("new");
+        EXPECT_EQ(sink->lines.size(), c.after) << c.existing;
+        EXPECT_EQ(sink->selected, c.selected) << c.existing;
+    }
+}
+
 TEST(ConsolePrintf, ShowsFormattedLinesOnlyWhenThereIsABox)
 {
     SetMessageListBox(nullptr);

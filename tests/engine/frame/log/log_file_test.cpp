@@ -106,6 +106,20 @@ TEST_F(FileLogTest, TooLargeFilesAreClosedAtTheNextCheck)
         std::string::npos);
 }
 
+// A log whose file holds exactly its maximum size stays open; one byte more
+// closes it.
+TEST_F(FileLogTest, AFileOfExactlyTheMaximumSizeStaysOpen)
+{
+    CFileLog probe;
+    ASSERT_TRUE(probe.Open("c:\\zqx\\log\\probe.log", 1 << 20, false));
+    const std::uint64_t opened = Text("probe.log").size(); // the opening line alone
+    for (const auto& [maximum, stays] : {std::pair{opened, true}, std::pair{opened - 1, false}})
+    {
+        CFileLog log;
+        EXPECT_EQ(log.Open("c:\\zqx\\log\\limit.log", maximum, false), stays) << maximum;
+    }
+}
+
 TEST_F(FileLogTest, MissingFolderFailsTheOpen)
 {
     CFileLog log;

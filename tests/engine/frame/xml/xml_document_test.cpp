@@ -314,4 +314,32 @@ TEST(XmlDocument, NarrowTextConversion)
     EXPECT_EQ(DomStringToString(nullptr), "");
 }
 
+// The first and last code point of each UTF-8 length and of each surrogate
+// range: UTF-8 comes back unchanged; a surrogate pair is one code point, a
+// lone surrogate U+FFFD.
+TEST(XmlDocument, TextConversionAtTheEncodingBoundaries)
+{
+    for (const char* utf8 : {"\x7f", "\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xef\xbf\xbf",
+                             "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"})
+        EXPECT_EQ(XmlStringToNarrow(NarrowToXmlString(utf8).c_str()), utf8);
+    const struct
+    {
+        std::u16string text;
+        const char* utf8;
+    } cases[] = {
+        {{0xd800, 0xdc00}, "\xf0\x90\x80\x80"},
+        {{0xdbff, 0xdfff}, "\xf4\x8f\xbf\xbf"},
+        {{0xd7ff, 0xe000}, "\xed\x9f\xbf\xee\x80\x80"},
+        {{0xd800, u'a'},
+         "\xef\xbf\xbd"
+         "a"},
+        {{0xdfff, 0xdbff, u'a'},
+         "\xef\xbf\xbd\xef\xbf\xbd"
+         "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XmlStringToNarrow(reinterpret_cast<const XMLCh*>(c.text.c_str())), c.utf8)
+            << c.utf8;
+}
+
 } // namespace

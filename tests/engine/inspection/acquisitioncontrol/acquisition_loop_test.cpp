@@ -190,6 +190,20 @@ TEST_F(AcquisitionLoopTest, TooFewScansToOmitAcquiresEveryScan)
     EXPECT_TRUE(LogHas("Can't ignore 2 scans. Only 2 scans in plan."));
     EXPECT_GT(plan->GetPoint(0)->ScanLineLength, 1u);
     EXPECT_GT(plan->GetPoint(1)->ScanLineLength, 1u);
+    Drain();
+
+    // One scan more than those to omit: the first two are left out.
+    WriteScan(2, 101);
+    queue.Reset();
+    queue.SetActive(true);
+    plan = MakeScans(3, 2000);
+    plan->ScanSamplingActive = true;
+    plan->NumScansToOmit = 2;
+    ASSERT_TRUE(control->Acquire(plan.get(), false));
+    EXPECT_LE(plan->GetPoint(0)->ScanLineLength, 1u);
+    EXPECT_LE(plan->GetPoint(1)->ScanLineLength, 1u);
+    EXPECT_GT(plan->GetPoint(2)->ScanLineLength, 1u);
+    EXPECT_FALSE(LogHas("Only 3 scans in plan."));
 }
 
 // Waits run in real time here: the replay of a missing file waits for the

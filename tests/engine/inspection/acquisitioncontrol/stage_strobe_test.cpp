@@ -160,6 +160,13 @@ TEST_F(StageStrobeTest, ProfileFollowingScansStepZAlongTheProfile)
     const std::vector<int> z = stage.ProfileZValues(0, 9999000, 1000, step);
     EXPECT_LE(z.size(), static_cast<std::size_t>(DriverStageControl::kMaxZValues));
     EXPECT_EQ(step, 5003);
+    // 1999 steps (the last one short) fill the 2000 values with the given
+    // step; 2000 steps take the least step that fits.
+    for (const auto& [to, larger] : {std::pair{9990001, 5000}, {9995001, 5001}})
+    {
+        EXPECT_EQ(stage.ProfileZValues(0, to, 5000, step).size(), 2000u) << to;
+        EXPECT_EQ(step, larger) << to;
+    }
 
     // A height outside the Z range takes the last one inside it.
     set_z_limits(-100000, 450);

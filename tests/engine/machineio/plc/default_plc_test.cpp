@@ -81,9 +81,16 @@ TEST_F(DefaultPlcTest, ConfirmationsNoiseAndUnexpectedFrames)
     EXPECT_EQ(plc.SetConveyorWidth(300'000), 0);
     peer.SetExtraConfirmations(0);
     peer.SetNoiseBeforeResult("");
-    // A frame of 100 characters without a carriage return is dropped.
+    // A frame of 100 characters without a carriage return is dropped; one
+    // whose carriage return is its 100th character is a frame, and as the
+    // answer it is neither confirmation nor result.
     peer.SetNoiseBeforeResult("@" + std::string(120, '0'));
     EXPECT_EQ(plc.SetConveyorWidth(300'000), 0);
+    peer.SetNoiseBeforeResult("@" + std::string(99, '0'));
+    EXPECT_EQ(plc.SetConveyorWidth(300'000), 0);
+    peer.SetNoiseBeforeResult("@" + std::string(98, '0') + "\r");
+    EXPECT_EQ(plc.SetConveyorWidth(300'000), 9);
+    std::this_thread::sleep_for(50ms);
     // A first answer other than the confirmation (the result frame that
     // follows is discarded by the next request).
     peer.SetNoiseBeforeResult("");

@@ -11,6 +11,7 @@
 #include "engine/machineio/links/Opto22Link.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 using machineio_test::MachineFixture;
@@ -73,6 +74,16 @@ TEST_F(ProcessStatesTest, StatusFileSetsLampBitsAndNames)
     // Untouched entries keep their built-in values.
     EXPECT_EQ(status_lamp_bits(4), 2);
     EXPECT_EQ(load_status_bits_from("data/none.txt"), -1);
+}
+
+TEST_F(ProcessStatesTest, TheStatusFileFillsAtMostTenStates)
+{
+    std::ofstream eleven(Folder() / "data" / "eleven.txt");
+    for (int n = 0; n < 11; ++n)
+        eleven << "xxG state " << n << "\n";
+    eleven.close();
+    EXPECT_EQ(load_status_bits_from("data/eleven.txt"), 10);
+    EXPECT_EQ(status_name(9), "state 9             ");
 }
 
 TEST_F(ProcessStatesTest, SetStatusReportsAChangeOnceAndStoresTheFramesState)

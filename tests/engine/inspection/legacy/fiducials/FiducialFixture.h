@@ -50,10 +50,17 @@ public:
         const PlantedMark mark = found != marks.end() ? found->second : PlantedMark{0, 0, 0};
         *cx = (x1 + x2) * 50 + mark.dx * 100;
         *cy = (y1 + y2) * 50 + mark.dy * 100;
+        if (searched.size() <= drift.size())
+        {
+            *cx += drift[searched.size() - 1].first;
+            *cy += drift[searched.size() - 1].second;
+        }
         return mark.score;
     }
 
     std::map<std::pair<int, int>, PlantedMark> marks; // by table position
+    // Hundredths of a pixel added to the centre found by each search in turn.
+    std::vector<std::pair<int, int>> drift;
     std::vector<std::pair<int, int>> snaps;
     std::vector<std::pair<int, int>> searched;
 

@@ -11,6 +11,7 @@
 #include "engine/machineio/legacy/StageDriver.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -165,6 +166,24 @@ TEST_F(FiducialTest, MultiFidRetryRemeasuresTheFirstMarkUntilItSettlesAndEndsWit
     EXPECT_EQ(halvaro_2_fids(state), -1.0);
     EXPECT_EQ(camera.searched.size(), 1u);
     EXPECT_EQ(state.fiducialAttemptCount, 0);
+}
+
+// The re-measured first mark has settled when it moved less than the settle
+// threshold (200 hundredths of a pixel) in both x and y; a move of exactly
+// the threshold takes one more measurement.
+TEST_F(FiducialTest, TheFirstMarkSettlesOnAMoveBelowTheThresholdInBothAxes)
+{
+    SetFiducials(kF1, kF1, kF3);
+    state.settings.multiFidRetry = 2;
+    ASSERT_EQ(state.settings.fidSettleThresh, 200);
+    Plant(kF1, {900, 0, 0});
+    for (const auto& [dx, dy, searches] : {std::tuple{199, -199, 2u}, {200, 0, 3u}, {0, -200, 3u}})
+    {
+        camera.searched.clear();
+        camera.drift = {{0, 0}, {dx, dy}, {dx, dy}};
+        EXPECT_EQ(halvaro_2_fids(state), 900.0);
+        EXPECT_EQ(camera.searched.size(), searches) << dx << " " << dy;
+    }
 }
 
 TEST_F(FiducialTest, AnEmergencyStopSeenWhileTheTableSettlesRecoversAndEndsTheLocation)

@@ -5,6 +5,7 @@
 
 #include "engine/inspection/links/FiducialRunLink.h"
 
+#include <tuple>
 #include <vector>
 
 namespace
@@ -48,6 +49,37 @@ TEST_F(FiducialTest, AlternateDefinitionsAreTriedUntilOneScoresAtMostFiveTimes)
         EXPECT_EQ(ly, 15000);
         EXPECT_EQ(cx, 20100);
         EXPECT_EQ(cy, 14900);
+    }
+}
+
+class GreyStatistics : public FiducialRunLink
+{
+public:
+    bool ReferencePlaneEnabled() override { return true; }
+    void AccumulateFiducialGreyStatistics(int, int, int, int, int, int, int fid) override
+    {
+        accumulated.push_back(fid);
+    }
+    std::vector<int> accumulated;
+};
+
+// A mark adds to the grey statistics only when its score is above the
+// threshold; one scoring exactly the threshold, though accepted, does not.
+TEST_F(FiducialTest, OnlyAMarkScoringAboveTheThresholdAddsGreyStatistics)
+{
+    GreyStatistics link;
+    auto installed = install_fiducial_run_link(link);
+    state.settings.badCorrVal = 600;
+    camera.SnapEndAndMove(1, 0);
+    for (const auto& [score, noStats, added] :
+         {std::tuple{601, 0, true}, {600, 0, false}, {601, 1, false}})
+    {
+        link.accumulated.clear();
+        Plant(TablePosition(), {score, 0, 0});
+        int cx = 0, cy = 0, lx = 0, ly = 0;
+        EXPECT_EQ(do_1_fid(state, 100, 100, 300, 200, &cx, &cy, &lx, &ly, 2, 1, noStats), score);
+        EXPECT_EQ(link.accumulated, added ? std::vector<int>{2} : std::vector<int>{})
+            << score << " " << noStats;
     }
 }
 
