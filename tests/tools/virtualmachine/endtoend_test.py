@@ -239,6 +239,13 @@ VIEWS_WITH_MARKS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
 FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
 
 
+def exposed_grey(grey, gain):
+    """A grey of a 2-D snap at the camera's nominal integration time as a
+    snap at `gain` times that time shows it, the laser frame's dark floor 9
+    under it."""
+    return max(9, min(255, math.floor(grey * gain + 0.5)))
+
+
 def two_lead_coverage_at(pads, leads, name, dx, dy):
     """The chip's two-lead coverage with its terminations moved (dx, dy)."""
     return truths.two_lead_coverage(pads[name], leads[name], dx, dy)
@@ -3708,10 +3715,12 @@ class EndToEnd(unittest.TestCase):
                 following, (width, height, pixels), strips = self.laser_check_frame(
                     installation, integration)
                 self.assertEqual((width, height), planted[:2])
+                # Every grey of the picture at the nominal time, taken to this
+                # one: in proportion, rounded, at most 255 (and at least the
+                # frame's dark floor).
                 gain = integration / nominal
                 wrong = [(i, planted_pixels[i], pixels[i]) for i in range(0, len(pixels), 3)
-                         if abs(pixels[i] - max(9, min(255, math.floor(planted_pixels[i] * gain
-                                                                         + 0.5)))) > 1]
+                         if abs(pixels[i] - exposed_grey(planted_pixels[i], gain)) > 1]
                 self.assertEqual(wrong[:10], [], f"{len(wrong)} pixels at {integration} us")
                 # Every strip of the flat board sees the line's planted peak.
                 peaks = [peak for _, peak, _ in strips]
