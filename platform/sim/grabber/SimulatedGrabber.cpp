@@ -412,9 +412,10 @@ void GrabberState::Activate(McHandle handle, GrabberChannel& channel)
         ++counts.snaps;
         run.light = kyv::lightline::LastLightSubMode();
         const SimulatedCamera& camera = SimulatedCamera::Instance();
-        run.exposureGain = SnapExposureGain(
-            camera.Model(), SnapIntegrationUs(camera.Model(), channel.Param(kMcExposeTime),
-                                              camera.IntegrationTime()));
+        const CameraModel model = camera.Model();
+        run.exposureGain =
+            SnapExposureGain(model, SnapIntegrationUs(model, channel.Param(kMcExposeTime),
+                                                      camera.IntegrationTime()));
     }
     run.lastProgressNs = SteadyNs();
     channel.run = std::move(run);
