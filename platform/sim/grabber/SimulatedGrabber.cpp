@@ -1,6 +1,7 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 
 #include "platform/sim/grabber/GreyCardLight.h"
+#include "platform/sim/grabber/SnapExposure.h"
 #include "platform/sim/grabber/SnapLaserLine.h"
 
 #include "platform/lightline/LaserLight.h"
@@ -75,6 +76,9 @@ struct Run
     // A snap's light, taken when it starts: the engine may switch the next
     // light on while the picture is still being delivered.
     int light = kyv::lightline::kNoLightRecorded;
+    // The factor of a snap's greys for the integration time the camera had
+    // when it started (SnapExposure).
+    double exposureGain = 1.0;
 };
 
 struct GrabberChannel
@@ -407,6 +411,11 @@ void GrabberState::Activate(McHandle handle, GrabberChannel& channel)
     {
         ++counts.snaps;
         run.light = kyv::lightline::LastLightSubMode();
+        const SimulatedCamera& camera = SimulatedCamera::Instance();
+        const CameraModel model = camera.Model();
+        run.exposureGain =
+            SnapExposureGain(model, SnapIntegrationUs(model, channel.Param(kMcExposeTime),
+                                                      camera.IntegrationTime()));
     }
     run.lastProgressNs = SteadyNs();
     channel.run = std::move(run);
@@ -449,8 +458,10 @@ void GrabberState::StepSnap(McHandle handle, GrabberChannel& channel, std::vecto
         snapImage(pixels, info->width, rows);
     if (kyv::lightline::LasersOn())
         PaintSnapLaserLine(heights.get(), geometry, Controller().ReportedPosition(1),
-                           Controller().ReportedPosition(0), channel.Param(kMcExposeTime), pixels,
-                           info->width, rows);
+                           Controller().ReportedPosition(0), pixels, info->width, rows);
+    ExposeSnapPicture(pixels,
+                      static_cast<std::size_t>(info->width) * static_cast<std::size_t>(rows),
+                      channel.run.exposureGain);
     surface->second.state = kMcSurfaceFilled;
     ++counts.surfacesFilled;
     Post(handle, channel, kMcSigSurfaceFilled, first->second, out);

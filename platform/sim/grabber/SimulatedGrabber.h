@@ -15,7 +15,9 @@
 // scene's parts look as the light the engine recorded last when the snap
 // started shows them, and its grey card as the lighting controller frames
 // the engine recorded light it (platform/lightline); while the engine has
-// the lasers on, their line lies over it (SnapLaserLine).
+// the lasers on, their line lies over it (SnapLaserLine). The whole picture
+// is as bright as the camera's integration time when the snap started makes
+// it (SnapExposure).
 //
 // Signals go to the channel's callback on the driver's own thread (when
 // enabled with 5) and to McWaitSignal. The acquisition time-out of a channel

@@ -7,22 +7,12 @@
 namespace kyv::sim
 {
 
-int SnapLaserLinePeak(std::int64_t integrationUs)
-{
-    if (integrationUs <= 0)
-        return kSnapLaserLinePeak;
-    const double peak = kSnapLaserLinePeak * static_cast<double>(integrationUs) /
-                        static_cast<double>(kSnapLaserLineReferenceUs);
-    return static_cast<int>(std::min(peak, 255.0));
-}
-
 void PaintSnapLaserLine(const HeightProvider* heights, const LaserGeometry& laser, double stageX,
-                        double stageY, std::int64_t integrationUs, unsigned char* pixels, int width,
-                        int height)
+                        double stageY, unsigned char* pixels, int width, int height)
 {
     if (!pixels || width < 1 || height < 1)
         return;
-    const double peak = SnapLaserLinePeak(integrationUs);
+    const double peak = kSnapLaserLinePeak;
     const double half = kSnapLaserLineRows / 2.0;
     for (int x = 0; x < width; ++x)
     {

@@ -79,6 +79,12 @@ PROFILE_GREY_TO_HEIGHT = 4.0
 # The dark floor the laser frame raises its pixels to is 9; the line the
 # simulated camera shows peaks far above it at any usable integration time.
 LASER_LINE_PEAK_FLOOR = 100
+# The simulated camera's nominal 2-D integration time (the A501k's after the
+# engine's camera reset) and the laser line's peak grey at it.
+LASER_NOMINAL_INTEGRATION_US = 8000
+LASER_LINE_NOMINAL_PEAK = 250
+# The synthesised board's bare grey in a 2-D snap at that time.
+SCENE_BOARD_GREY = 60
 PROFILE_LASER_ANGLE = 60.0
 # The same on bare boards whose pads stand on copper steps, with the steps'
 # vendor plane forced by the board settings.
@@ -236,6 +242,13 @@ VIEWS_WITH_MARKS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
 # The defect board whose locations come from three feeders (fdr1-fdr3, in
 # turn), for the pyramid feeder report.
 FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
+
+
+def exposed_grey(grey, gain):
+    """A grey of a 2-D snap at the camera's nominal integration time as a
+    snap at `gain` times that time shows it, the laser frame's dark floor 9
+    under it."""
+    return max(9, min(255, math.floor(grey * gain + 0.5)))
 
 
 def two_lead_coverage_at(pads, leads, name, dx, dy):
@@ -3667,6 +3680,70 @@ class EndToEnd(unittest.TestCase):
             self.wait_for_system_state(idle, lambda: self.answer_ok(enginebus.IKT4, "ClearAlarm"))
             self.assertEqual(self.laser_alignment_frame(integration + 100, False, -1, -1)[2], lower,
                              "the camera's window")
+
+    def laser_check_frame(self, installation, integration):
+        """One tick of the laser set-up page with automatic integration time
+        on and the frame saved: the integration time it leaves, the saved
+        frame's pixels and the line's strips (width, peak, centroid)."""
+        frames = os.path.join(installation, "log", "LaserLine_*.pgm")
+        before = set(glob.glob(frames))
+        answer = self.calibration("DisplayAlignLaser", "nniniiin", -1, 0, integration, -1, -1, 0,
+                                  -1, 0)
+        saved = sorted(set(glob.glob(frames)) - before)
+        self.assertEqual(len(saved), 1, saved)
+        width, height, _, pixels = read_pnm(saved[0])
+        with open(os.path.join(installation, "log", "LaserLine.log")) as file:
+            strips = [[float(value) for value in line.split(",")] for line in file.read().split()]
+        return int(answer[0]), (width, height, pixels), strips
+
+    def test_automatic_integration_time_moves_the_laser_peak_and_the_picture(self):
+        """The laser set-up page with automatic integration time on: each
+        frame's laser peak sets the next integration time (half as long
+        again below 248, half as long above 252) and the next frame's peak
+        and whole picture are as bright as that time makes the picture at
+        the camera's nominal time: the line's 250 and the scene's greys, in
+        proportion, at most 255."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        with machine.EngineSession():
+            nominal = int(self.calibration("GetIntegrationTime")[0])
+            self.assertEqual(nominal, LASER_NOMINAL_INTEGRATION_US)
+            kept, planted, strips = self.laser_check_frame(installation, nominal)
+            self.assertEqual(kept, nominal, strips)
+            _, _, planted_pixels = planted
+            self.assertEqual(max(set(planted_pixels), key=planted_pixels.count), SCENE_BOARD_GREY,
+                             "the bare board at the nominal time")
+
+            integration = nominal // 2
+            times = [integration]
+            for _ in range(4):
+                following, (width, height, pixels), strips = self.laser_check_frame(
+                    installation, integration)
+                self.assertEqual((width, height), planted[:2])
+                # Every grey of the picture at the nominal time, taken to this
+                # one: in proportion, rounded, at most 255 (and at least the
+                # frame's dark floor).
+                gain = integration / nominal
+                wrong = [(i, planted_pixels[i], pixels[i]) for i in range(0, len(pixels), 3)
+                         if abs(pixels[i] - exposed_grey(planted_pixels[i], gain)) > 1]
+                self.assertEqual(wrong[:10], [], f"{len(wrong)} pixels at {integration} us")
+                # Every strip of the flat board sees the line's planted peak.
+                peaks = [peak for _, peak, _ in strips]
+                self.assertTrue(peaks, (integration, strips))
+                planted_peak = min(255, LASER_LINE_NOMINAL_PEAK * gain)
+                self.assertLessEqual(max(abs(peak - planted_peak) for peak in peaks), 1,
+                                     (integration, peaks))
+                mean = int(sum(peaks)) // len(peaks)
+                # The check's step towards 248 to 252 from the peak it saw.
+                if mean > 252:
+                    self.assertEqual(following, integration - integration // 2, mean)
+                elif mean < 248:
+                    self.assertEqual(following, integration + integration // 2, mean)
+                else:
+                    self.assertEqual(following, integration, mean)
+                integration = following
+                times.append(integration)
+            self.assertEqual(times, [4000, 6000, 9000, 4500, 6750])
 
     def test_console_type_presence_lists_the_missing_deposits_lowest(self):
         """kyvconsole presence on a pseudo-terminal inspects every location of

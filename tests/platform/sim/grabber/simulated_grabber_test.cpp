@@ -417,8 +417,8 @@ TEST_F(SimulatedGrabberTest, ASnapPaintsThePartsUnderTheLightOnAtItsStart)
 
 // While the engine has the lasers on, a snap shows their line over the
 // picture: on the row the height under each column gives, as bright as the
-// camera's integration time makes it. With the lasers off the picture is
-// the scene's alone.
+// camera's integration time makes it, as the rest of the picture is. With
+// the lasers off the picture is the scene's alone.
 TEST_F(SimulatedGrabberTest, ASnapShowsTheLaserLineWhileTheLasersAreOn)
 {
     static constexpr unsigned char kBoard = 10;
@@ -459,18 +459,105 @@ TEST_F(SimulatedGrabberTest, ASnapShowsTheLaserLineWhileTheLasersAreOn)
                                Place{490, right, 250}, Place{500, right, kBoard}})
         EXPECT_EQ(grey(place.row, place.column), place.grey) << place.row << "," << place.column;
 
-    // Twice the camera's reset time: as bright as a grey goes; half: half.
+    // Twice the camera's nominal time: as bright as a grey goes; half: half,
+    // the board beside it too.
     McSetParamInt(channel, kMcExposeTime, 16000);
     snap();
     EXPECT_EQ(grey(500, left), 255);
     McSetParamInt(channel, kMcExposeTime, 4000);
     snap();
     EXPECT_EQ(grey(500, left), 125);
+    EXPECT_EQ(grey(490, left), kBoard / 2);
 
+    McSetParamInt(channel, kMcExposeTime, 8000);
     kyv::lightline::RecordLasersOn(false);
     snap();
     EXPECT_TRUE(std::all_of(memory.begin(), memory.end(),
                             [](unsigned char pixel) { return pixel == kBoard; }));
+}
+
+// A snap's whole picture is as bright as the camera's integration time when
+// it started makes it: the scene's own greys at the camera's nominal time
+// (and while the camera was never told one), in proportion otherwise,
+// rounded, at most 255. The A501k integrates for the grabber's expose time,
+// the A402k for the time in its own register (camera ticks of 1/3.04
+// microsecond) against its own nominal time.
+TEST_F(SimulatedGrabberTest, ASnapIsAsBrightAsTheCamerasIntegrationTimeMakesIt)
+{
+    // A board of 100 with a column of 200 and one of 3.
+    SimulatedGrabber::Instance().SetSnapImage(
+        [](unsigned char* pixels, int width, int height)
+        {
+            for (int y = 0; y < height; ++y)
+            {
+                unsigned char* row = pixels + static_cast<std::size_t>(y) * width;
+                std::fill(row, row + width, 100);
+                row[1] = 200;
+                row[2] = 3;
+            }
+        });
+    std::vector<unsigned char> memory;
+    const McHandle channel = MakeChannel(k2DFile, memory, 1, 1024);
+    McSetParamInt(channel, kMcSeqLengthFrames, 1);
+    struct Picture
+    {
+        int board;
+        int bright;
+        int dark;
+        bool operator==(const Picture&) const = default;
+    };
+    const auto snap = [&]
+    {
+        EXPECT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+        McSignalInfo info;
+        EXPECT_EQ(McWaitSignal(channel, kMcSigSurfaceFilled, 5000, &info), kMcOk);
+        const std::size_t last = memory.size() - kWidth;
+        EXPECT_EQ(memory[last + 7], memory[7]) << "the last row as the first";
+        return Picture{memory[0], memory[1], memory[2]};
+    };
+    EXPECT_EQ(snap(), (Picture{100, 200, 3})) << "never told a time";
+    struct Exposure
+    {
+        std::intptr_t us;
+        Picture picture;
+    };
+    for (const Exposure& exposure :
+         {Exposure{8000, {100, 200, 3}}, Exposure{4000, {50, 100, 2}},
+          Exposure{12000, {150, 255, 5}}, Exposure{40, {1, 1, 0}}, Exposure{80000, {255, 255, 30}}})
+    {
+        McSetParamInt(channel, kMcExposeTime, exposure.us);
+        EXPECT_EQ(snap(), exposure.picture) << exposure.us;
+    }
+
+    // The A402k: the grabber's expose time is not its own; 2138 ticks are
+    // 6500 microseconds, half its nominal time; the 4276 ticks the engine's
+    // 13000 microseconds come to are the picture as it is.
+    SimulatedCamera& camera = SimulatedCamera::Instance();
+    camera.SetModel(kyv::sim::CameraModel::A402k);
+    EXPECT_EQ(snap(), (Picture{100, 200, 3}));
+    const auto tellTicks = [&camera](std::uint32_t ticks)
+    {
+        std::vector<std::uint8_t> frame{0x01,
+                                        0x04,
+                                        4,
+                                        0x0D,
+                                        0x15,
+                                        static_cast<std::uint8_t>(ticks & 0xFF),
+                                        static_cast<std::uint8_t>(ticks >> 8),
+                                        0x00,
+                                        0x00};
+        std::uint8_t check = 0;
+        for (std::size_t i = 1; i < frame.size(); ++i)
+            check ^= frame[i];
+        frame.push_back(check);
+        frame.push_back(0x03);
+        camera.Receive(frame.data(), frame.size());
+        ASSERT_EQ(camera.IntegrationTime(), ticks);
+    };
+    tellTicks(2138);
+    EXPECT_EQ(snap(), (Picture{50, 100, 2}));
+    tellTicks(4276);
+    EXPECT_EQ(snap(), (Picture{100, 200, 3}));
 }
 
 // The grey card shows the light of the LQC410 frames the engine sent: the
