@@ -223,6 +223,9 @@ bool InspectionUnit::Abort(int inspectionArg, int acquisitionArg)
     if (!inspectionControl_ || !inspectionControl_->IsInspecting())
         return true;
     UnitLogInfo(kStem, "Aborting Inspection");
+    // Before the acquisition ends: the run wakes as soon as it does and
+    // reads this to tell an aborted run from one that could not run.
+    aborted_ = true;
     if (acquisitionControl_)
         acquisitionControl_->Abort(acquisitionArg != 0);
     inspectionControl_->AbortInspection(inspectionArg != 0);
@@ -240,7 +243,6 @@ bool InspectionUnit::Abort(int inspectionArg, int acquisitionArg)
     }
     if (acquisitionControl_)
         acquisitionControl_->MoveZ();
-    aborted_ = true;
     return true;
 }
 
