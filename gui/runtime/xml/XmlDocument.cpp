@@ -151,7 +151,16 @@ bool XmlDocument::Load(const QString& windowsPath)
     QFile file(NativePath(windowsPath));
     if (!QFileInfo(file).isFile() || file.size() > kMaxBytes || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.read(kMaxBytes + 1);
+    // In pieces, not into a buffer of the whole limit: most files hold a few
+    // kilobytes, and a buffer of 16 MB for each was most of what a load cost.
+    QByteArray bytes;
+    while (bytes.size() <= kMaxBytes)
+    {
+        const QByteArray piece = file.read(kReadPieceBytes);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > kMaxBytes)
         return false;
     return Parse(bytes, false);

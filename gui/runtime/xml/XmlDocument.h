@@ -82,6 +82,7 @@ public:
     std::vector<XmlNode> ElementsByTagName(const QString& tag) const;
 
     static constexpr qint64 kMaxBytes = 16 << 20;
+    static constexpr qint64 kReadPieceBytes = 64 << 10;
 
     struct Node;
 
