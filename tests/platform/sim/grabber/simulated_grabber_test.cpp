@@ -37,6 +37,21 @@ struct Received
 };
 Received* theReceived = nullptr;
 
+// One serial frame to the camera: the start byte, the body, the body's
+// exclusive-or and the end byte.
+void SendCameraFrame(SimulatedCamera& camera, std::uint8_t start,
+                     const std::vector<std::uint8_t>& body)
+{
+    std::vector<std::uint8_t> frame{start};
+    frame.insert(frame.end(), body.begin(), body.end());
+    std::uint8_t check = 0;
+    for (const std::uint8_t byte : body)
+        check ^= byte;
+    frame.push_back(check);
+    frame.push_back(0x03);
+    camera.Receive(frame.data(), frame.size());
+}
+
 void Record(McSignalInfo* info)
 {
     std::intptr_t state = 0;
@@ -151,14 +166,9 @@ TEST_F(SimulatedGrabberTest, LineGreyFollowsTheLaserRowThroughWindowAndLookUpTab
     // The camera learns window and precision over its serial frames.
     const auto send = [&](std::uint8_t id, std::vector<std::uint8_t> payload)
     {
-        std::vector<std::uint8_t> frame{0x02, id, static_cast<std::uint8_t>(payload.size())};
-        frame.insert(frame.end(), payload.begin(), payload.end());
-        std::uint8_t check = 0;
-        for (std::size_t i = 1; i < frame.size(); ++i)
-            check ^= frame[i];
-        frame.push_back(check);
-        frame.push_back(0x03);
-        camera.Receive(frame.data(), frame.size());
+        std::vector<std::uint8_t> body{id, static_cast<std::uint8_t>(payload.size())};
+        body.insert(body.end(), payload.begin(), payload.end());
+        SendCameraFrame(camera, 0x02, body);
     };
     send(0xC2, {0xF4, 0x01}); // start 500
     send(0xC0, {64});
@@ -537,21 +547,9 @@ TEST_F(SimulatedGrabberTest, ASnapIsAsBrightAsTheCamerasIntegrationTimeMakesIt)
     EXPECT_EQ(snap(), (Picture{100, 200, 3}));
     const auto tellTicks = [&camera](std::uint32_t ticks)
     {
-        std::vector<std::uint8_t> frame{0x01,
-                                        0x04,
-                                        4,
-                                        0x0D,
-                                        0x15,
-                                        static_cast<std::uint8_t>(ticks & 0xFF),
-                                        static_cast<std::uint8_t>(ticks >> 8),
-                                        0x00,
-                                        0x00};
-        std::uint8_t check = 0;
-        for (std::size_t i = 1; i < frame.size(); ++i)
-            check ^= frame[i];
-        frame.push_back(check);
-        frame.push_back(0x03);
-        camera.Receive(frame.data(), frame.size());
+        SendCameraFrame(camera, 0x01,
+                        {0x04, 4, 0x0D, 0x15, static_cast<std::uint8_t>(ticks & 0xFF),
+                         static_cast<std::uint8_t>(ticks >> 8), 0x00, 0x00});
         ASSERT_EQ(camera.IntegrationTime(), ticks);
     };
     tellTicks(2138);
