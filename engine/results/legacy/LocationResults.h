@@ -14,8 +14,9 @@ class ResultRecord;
 // (hundredths of a pixel) through the X pixel scale, + 0.5, truncated, / 100.
 // Y: the raw Y through the scan-line scale, truncated, while the inspection
 // unit is active; otherwise through the Y pixel scale, + 0.5, truncated,
-// negated (the camera's rows run down the board); then / 100. While the
-// scales are not available both are 0 (logged once).
+// negated (the camera's rows run down the board); then / 100. Before the
+// machine's scales are read (no scales file yet) there is nothing to convert
+// with: both are 0, and that is logged once.
 void result_offsets_microns(const ResultRecord& record, int& x, int& y);
 // The same for committed record `index` of the engine's store; an index
 // outside the committed records (or no store) gives 0 for both.

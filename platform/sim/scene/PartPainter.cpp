@@ -220,15 +220,27 @@ Extent ExtentOf(const PaintedRectangle& r)
     return e;
 }
 
+// The centre of pixel (x, y) on the turned rectangle r's own axes: u along
+// its width, v along its height, from its centre.
+struct AxisPoint
+{
+    double u = 0;
+    double v = 0;
+};
+
+AxisPoint PixelCentreOnAxes(int x, int y, const PaintedRectangle& r, double cosine, double sine)
+{
+    const double dx = x + 0.5 - r.centreX;
+    const double dy = y + 0.5 - r.centreY;
+    return {dx * cosine + dy * sine, -dx * sine + dy * cosine};
+}
+
 // How far the centre of pixel (x, y) lies inside the turned rectangle r
 // (negative: outside), on the nearer of its two axes.
 double SampleDepth(int x, int y, const PaintedRectangle& r, double cosine, double sine)
 {
-    const double dx = x + 0.5 - r.centreX;
-    const double dy = y + 0.5 - r.centreY;
-    const double u = std::fabs(dx * cosine + dy * sine);
-    const double v = std::fabs(-dx * sine + dy * cosine);
-    return std::min(r.width / 2 - u, r.height / 2 - v);
+    const AxisPoint p = PixelCentreOnAxes(x, y, r, cosine, sine);
+    return std::min(r.width / 2 - std::fabs(p.u), r.height / 2 - std::fabs(p.v));
 }
 
 } // namespace
@@ -293,10 +305,7 @@ void PartPainter::Cover(const PaintedRectangle& r, double from, std::optional<do
             if (to && r.ramp)
             {
                 // Where the pixel's centre lies along the ramp, 0 .. 1.
-                const double dx = x + 0.5 - r.centreX;
-                const double dy = y + 0.5 - r.centreY;
-                const double u = dx * c + dy * s;
-                const double v = -dx * s + dy * c;
+                const auto [u, v] = PixelCentreOnAxes(x, y, r, c, s);
                 const double along = r.ramp->towards == 0   ? 0.5 - u / r.width
                                      : r.ramp->towards == 2 ? 0.5 + u / r.width
                                      : r.ramp->towards == 1 ? 0.5 - v / r.height

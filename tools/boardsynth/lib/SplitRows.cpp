@@ -5,7 +5,6 @@
 #include "tools/boardsynth/lib/ComponentBoard.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kyv::boardsynth
 {
