@@ -36,6 +36,9 @@ struct RowAxes
     int cb() const { return (b1 + b2) / 2; }
 };
 
+// A row fewer pixels across has no lead ends to find.
+constexpr int kMinimumAcross = 5;
+
 int OddPixels(int microns, bool alongX)
 {
     if (microns == 0)
@@ -240,7 +243,9 @@ bool LeadRowMeasurement::StartRow()
     }
     w_ = axes_.along();
     h_ = axes_.across();
-    return !(nj_ < 1 || w_ < 4 || h_ < 4);
+    // The lead-end edge finder reads at least kMinimumAcross samples of a
+    // lead's cross profile.
+    return !(nj_ < 1 || w_ < 4 || h_ < kMinimumAcross);
 }
 
 void LeadRowMeasurement::DrawRowBox() const
