@@ -2,7 +2,8 @@
 // copy and 2-D file and the errors-log and ticket lines against committed
 // golden files; a report read back field for field; draw_results writing its
 // files in order around a stub "error_proc.bat"; the bad-share limit that
-// keeps a board from being saved; the board-log verdicts.
+// keeps a board from being saved; the board-log verdicts; the files written
+// from the board result handed to their subscriber.
 
 #include "LocationRecords.h"
 #include "engine/board/BoardElements.h"
@@ -11,12 +12,14 @@
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/EndOfBoard.h"
 #include "engine/results/legacy/files/RepFile.h"
 #include "engine/results/legacy/files/ResultLines.h"
+#include "engine/results/legacy/module/BoardResultForOutputs.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
@@ -349,6 +352,44 @@ TEST_F(EndOfBoard, TheBoardLogVerdictIsPassErrorOrForcedPass)
         const std::string line = LastBoardLogLine();
         ASSERT_FALSE(line.empty());
         EXPECT_EQ(line.back(), c.verdict) << line;
+    }
+}
+
+TEST_F(EndOfBoard, TheFilesAreWrittenFromTheSettledBoardResultTheyWereHanded)
+{
+    kyv::results::BoardResultPublisher publisher;
+    kyv::results::BoardResultForOutputs files;
+    const kyv::results::BoardResultSubscription subscribed = publisher.Subscribe(files);
+    const CResultsSummary summary;
+    const struct
+    {
+        bool settled;
+        bool fromTheValue;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settled ? "settled" : "not settled");
+        older_results_module().With([](ResultsModuleState& s) { s.endOfBoard.settled = nullptr; });
+        TheResultsStore()->Clear();
+        init_results_store(*TheResultsStore(), 16);
+        AddBoard();
+        older_results_module().With([](ResultsModuleState& s) { s.counters.boardCount = 7; });
+        publisher.PublishFrom(*TheResultsStore(), summary, nullptr,
+                              {c.settled, 4, 3, 4, c.settled ? 'E' : '\0'});
+        // The store changes after the board was published: the files follow
+        // the value they were handed, not the store.
+        BlankRecords(2);
+
+        EXPECT_EQ(save_offset_report("rep/zqx001.rep", "w", 0), c.fromTheValue ? 7 : 2);
+        EXPECT_EQ(ReadText(Installed("rep/zqx001.rep")) == Golden("zqx001.rep"), c.fromTheValue);
+        std::string errorsLog, ticket;
+        WriteLogFiles(&errorsLog, &ticket);
+        EXPECT_EQ(errorsLog == Golden("errors_log_lines.txt"), c.fromTheValue) << errorsLog;
+        EXPECT_EQ(ticket == Golden("ticket_lines.txt"), c.fromTheValue) << ticket;
+        older_results_module().With([](ResultsModuleState& s) { s.locations.rowCount = 7; });
+        write_last_panel_results();
+        EXPECT_EQ(ReadText(drives_.DriveC() / "tmp/lastpanelresults.txt"),
+                  c.fromTheValue ? "B1,BC42,F,B2,F12,B4,F17" : "B1,BC42,P");
     }
 }
 

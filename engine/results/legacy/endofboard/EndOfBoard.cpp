@@ -333,7 +333,8 @@ bool SettleRecords(bool unit)
 
 // The board's records and verdict are settled: the board is published (its
 // barcode as the clean-up left it, so the drawing of its errors and the
-// operator's review show this board) and its value kept for the files.
+// operator's review show this board); its files' subscriber keeps the value
+// for the files.
 void PublishSettledBoard()
 {
     const auto [publish, outcome] = older_results_module().With(
@@ -348,8 +349,7 @@ void PublishSettledBoard()
         return;
     if (ResultsStore* store = TheResultsStore())
         store->SetBarcode(get_current_barcode());
-    const BoardResultPtr settled = publish(outcome);
-    older_results_module().With([&](ResultsModuleState& s) { s.endOfBoard.settled = settled; });
+    publish(outcome);
 }
 
 } // namespace
