@@ -2,8 +2,9 @@
 // copy and 2-D file and the errors-log and ticket lines against committed
 // golden files; a report read back field for field; draw_results writing its
 // files in order around a stub "error_proc.bat"; the bad-share limit that
-// keeps a board from being saved; the board-log verdicts; the files written
-// from the board result handed to their subscriber.
+// keeps a board from being saved; the board-log verdicts; the files and the
+// XML report's rows written from the board result handed to their
+// subscriber.
 
 #include "LocationRecords.h"
 #include "engine/board/BoardElements.h"
@@ -26,6 +27,7 @@
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "engine/results/links/ResultsUnitLink.h"
+#include "engine/results/reports/PanelReport.h"
 #include "support/FixedScales.h"
 #include "support/SiteProgramStubs.h"
 #include "support/TempDrives.h"
@@ -374,12 +376,21 @@ TEST_F(EndOfBoard, TheFilesAreWrittenFromTheSettledBoardResultTheyWereHanded)
         init_results_store(*TheResultsStore(), 16);
         AddBoard();
         older_results_module().With([](ResultsModuleState& s) { s.counters.boardCount = 7; });
+        const std::vector<ReportRow> publishedRows = SnapshotReportBoard().rows;
+        ASSERT_FALSE(publishedRows.empty());
         publisher.PublishFrom(*TheResultsStore(), summary, nullptr,
                               {c.settled, 4, 3, 4, c.settled ? 'E' : '\0'});
         // The store changes after the board was published: the files follow
         // the value they were handed, not the store.
         BlankRecords(2);
 
+        std::vector<std::string> reportNames;
+        for (const ReportRow& row : SnapshotReportBoard().rows)
+            reportNames.push_back(row.columns[0]);
+        std::vector<std::string> publishedNames;
+        for (const ReportRow& row : publishedRows)
+            publishedNames.push_back(row.columns[0]);
+        EXPECT_EQ(reportNames == publishedNames, c.fromTheValue) << "the XML report's rows";
         EXPECT_EQ(save_offset_report("rep/zqx001.rep", "w", 0), c.fromTheValue ? 7 : 2);
         EXPECT_EQ(ReadText(Installed("rep/zqx001.rep")) == Golden("zqx001.rep"), c.fromTheValue);
         std::string errorsLog, ticket;
