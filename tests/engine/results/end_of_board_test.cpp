@@ -23,8 +23,10 @@
 #include "engine/results/legacy/module/BoardResultForOutputs.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
+#include "engine/results/legacy/module/StoreAccess.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
+#include "engine/results/links/MesLink.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "engine/results/links/ResultsUnitLink.h"
 #include "engine/results/reports/PanelReport.h"
@@ -401,6 +403,45 @@ TEST_F(EndOfBoard, TheFilesAreWrittenFromTheSettledBoardResultTheyWereHanded)
         write_last_panel_results();
         EXPECT_EQ(ReadText(drives_.DriveC() / "tmp/lastpanelresults.txt"),
                   c.fromTheValue ? "B1,BC42,F,B2,F12,B4,F17" : "B1,BC42,P");
+    }
+}
+
+struct RecordedCircuitMaps : MesLink
+{
+    void CircuitMap(const std::string& barcode, int /*durationMs*/) override
+    {
+        barcodes.push_back(barcode);
+    }
+    std::vector<std::string> barcodes;
+    LinkInstallation<MesLink> installed = install_mes_link(*this);
+};
+
+// The host's circuit map after the board's files names the board the end of
+// the board published and its outputs kept; a board not kept (published
+// without a settled verdict) is named by the results module's barcode.
+TEST_F(EndOfBoard, TheCircuitMapNamesTheSettledBoardItsOutputsWereHanded)
+{
+    older_config().hostLinkBoardValid = 1;
+    kyv::results::BoardResultForOutputs outputs;
+    for (const bool settled : {true, false})
+    {
+        SCOPED_TRACE(settled ? "settled" : "not kept");
+        // The next board's start lets the last board's value go.
+        older_results_module().With([](ResultsModuleState& s) { s.endOfBoard.settled = nullptr; });
+        TheResultsStore()->Clear();
+        init_results_store(*TheResultsStore(), 16);
+        AddBoard();
+        const kyv::results::BoardPublisher publish = [&](const kyv::results::BoardOutcome& outcome)
+        {
+            kyv::results::BoardOutcome handed = outcome;
+            handed.settled = settled;
+            outputs.OnBoardResult(std::make_shared<const kyv::results::BoardResult>(
+                kyv::results::BoardIdentity{1, "golden", "VALUE", 1},
+                kyv::results::CommittedRecords(), kyv::results::BoardSummary{}, nullptr, handed));
+        };
+        RecordedCircuitMaps host;
+        draw_results(0, 0, publish);
+        EXPECT_EQ(host.barcodes, std::vector<std::string>{settled ? "VALUE" : "BC42"});
     }
 }
 

@@ -30,6 +30,7 @@
 #include "engine/results/legacy/locations/OlderCodeDescription.h"
 #include "engine/results/legacy/locations/ResultLookups.h"
 #include "engine/results/legacy/locations/SplitComponents.h"
+#include "engine/results/legacy/module/BoardRecords.h"
 #include "engine/results/legacy/module/ResultFiles.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
@@ -269,8 +270,10 @@ void WriteBoardFiles(const EndSettings& settings, std::chrono::steady_clock::tim
     older_results_module().With([&](ResultsModuleState& s)
                                 { s.counters.dumpDurationMs = duration; });
     ConsolePrintf("dump_pcb_data took %d msec\n", duration);
+    // The host's circuit map names the settled board (the module's barcode
+    // after the operator's action); the duration is this writing's.
     if (settings.hostBoardValid)
-        mes_link().CircuitMap(barcode, duration);
+        mes_link().CircuitMap(SettledBoardBarcode(), duration);
     older_results_module().With(
         [](ResultsModuleState& s)
         {
