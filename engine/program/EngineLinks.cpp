@@ -405,7 +405,7 @@ struct EngineLinkSet
     ControlServicesForEngine controlServices;
     BoardResultsForOpto22 resultsForOpto22;
     BoardCountForMachine boardCount;
-    BoardRequestsForEngine boardRequests;
+    BoardRequestsForEngine boardRequests{lastBoard};
     MachineForResults machineForResults;
     ViewCountForMachine viewCount;
     BarcodeMachineForReader barcodeMachine;

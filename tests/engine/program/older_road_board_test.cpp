@@ -9,7 +9,7 @@
 // modes 7, 0, 3, 7). The board's type statistics are read at the load and
 // its skip file is written back at the board's end, where a subscriber of
 // the engine's board results sees the board once, as its report and errors
-// log were written.
+// log were written, and as the store still holds it.
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/legacy/program/BoardLoad.h"
@@ -338,6 +338,10 @@ TEST(OlderRoadBoard, EveryRowIsInspectedViewByViewWithOneAlternativeRetryAndTheS
     // One value for the board, and the board's files written from it.
     ASSERT_EQ(boardResults.seen.size(), 1u);
     ExpectFilesWrittenFrom(*boardResults.seen[0], machine);
+    // Nothing changed the store's records after the board's end: the
+    // lists of the ended board are read from the value.
+    EXPECT_EQ(boardResults.seen[0]->Identity().recordsRevision,
+              TheResultsStore()->RecordsRevision());
     EXPECT_GT(c_view, 1);
     EXPECT_EQ(scan_context().scan.viewsInspected, c_view);
 
