@@ -116,6 +116,7 @@
 #include "engine/results/gem/HostLinkForEngine.h"
 #include "engine/results/hosts/HostsForResults.h"
 #include "engine/results/legacy/ResultsStartup.h"
+#include "engine/results/legacy/module/BoardResultForOutputs.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/repeatability/RrStudyLink.h"
 
@@ -178,6 +179,11 @@ struct EngineLinkSet
     kyv::results::LatestBoardResult lastBoard;
     kyv::results::BoardResultSubscription lastBoardSubscribed = boardResults.Subscribe(lastBoard);
     BoardResultsForOverlay overlayResults{lastBoard};
+    // The board's result files and GEM report are written from the value
+    // handed here.
+    kyv::results::BoardResultForOutputs boardOutputs;
+    kyv::results::BoardResultSubscription boardOutputsSubscribed =
+        boardResults.Subscribe(boardOutputs);
     LightModeForAcquisition lightModeForAcquisition;
     OperatorQuestionsForAcquisition questionsForAcquisition;
     HeightCalibrationForAcquisition heightCalibrationForAcquisition;
@@ -399,7 +405,7 @@ struct EngineLinkSet
     ControlServicesForEngine controlServices;
     BoardResultsForOpto22 resultsForOpto22;
     BoardCountForMachine boardCount;
-    BoardRequestsForEngine boardRequests;
+    BoardRequestsForEngine boardRequests{lastBoard};
     MachineForResults machineForResults;
     ViewCountForMachine viewCount;
     BarcodeMachineForReader barcodeMachine;

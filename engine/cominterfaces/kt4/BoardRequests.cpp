@@ -21,7 +21,6 @@
 #include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "engine/machineio/status/ProcessStates.h"
-#include "engine/results/legacy/LocationResults.h"
 #include "platform/com/HResult.h"
 
 #include <memory>
@@ -196,7 +195,7 @@ int CIKT4::GetInspectAllResults(
     std::vector<std::int32_t>* yOffsets, std::vector<std::string>* errorTexts)
 {
     InspectAllResults lists;
-    get_inspect_all_results(lists);
+    board_request_links().InspectAllLists(lists);
     *designators = std::move(lists.designators);
     *deviceTypes = std::move(lists.deviceTypes);
     *heights = std::move(lists.heights);

@@ -9,6 +9,7 @@
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/ReportRotation.h"
 #include "engine/results/legacy/locations/ResultLookups.h"
+#include "engine/results/legacy/module/BoardRecords.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/StoreAccess.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
@@ -155,13 +156,10 @@ ReportBoard SnapshotReportBoard()
     {
         board.boardName = store->BoardName();
         board.reportNumber = store->ReportNumber();
-        store->ForEachCommitted(
-            [&](const ResultRecord& r)
-            {
-                if (std::optional<ReportRow> row =
-                        MakeReportRow(r, board.unitColumns, statisticsOn))
-                    board.rows.push_back(std::move(*row));
-            });
+        // The rows of the records the board's .rep file is written from.
+        for (const ResultRecord& r : SettledBoardRecords())
+            if (std::optional<ReportRow> row = MakeReportRow(r, board.unitColumns, statisticsOn))
+                board.rows.push_back(std::move(*row));
     }
     if (board.reportNumber < 0)
         board.reportNumber = get_rep_file_number();
