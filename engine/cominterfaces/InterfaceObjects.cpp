@@ -21,13 +21,7 @@
 using kyv::comobject::InstallImplementation;
 using kyv::comobject::RemoveImplementation;
 
-namespace
-{
-
-// The inspectors' stored-image question, answered while the objects are in.
-} // namespace
-
-void InstallInterfaceObjects()
+void InstallInterfaceObjects(const kyv::cominterfaces::InterfaceServices& services)
 {
     InstallImplementation<CIActionOnFailure>();
     InstallImplementation<CIDisplay>();
@@ -40,7 +34,7 @@ void InstallInterfaceObjects()
     InstallImplementation<CIAlgorithm>();
     InstallImplementation<CIColour>();
     InstallImplementation<CIBoard>();
-    InstallImplementation<CICad>();
+    InstallImplementation<CICad>(services);
     InstallImplementation<CIFiducial>();
     InstallImplementation<CIImages>();
     InstallImplementation<CIView>();

@@ -86,6 +86,7 @@
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/InspectRoutinesForEngine.h"
 #include "engine/program/InspectionStartupForEngine.h"
+#include "engine/program/InterfaceServicesForEngine.h"
 #include "engine/program/JointsForOlderMeasures.h"
 #include "engine/program/LaserChecksForComponents.h"
 #include "engine/program/LightingForAcquisition.h"
@@ -520,7 +521,7 @@ void InstallEngineLinks()
          [] { return fiducial_scores(scan_context().fiducials); }});
     install_older_code_operations();
     InstallKT4Implementation();
-    InstallInterfaceObjects();
+    InstallInterfaceObjects(engine_interface_services());
     install_zode_command("MEI", &mei_command);
     install_zode_command("u500", &u500_command);
     install_zode_command("stage", &stage_command);
