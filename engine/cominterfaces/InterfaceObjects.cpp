@@ -11,7 +11,6 @@
 #include "engine/cominterfaces/fiducial/CIFiducial.h"
 #include "engine/cominterfaces/images/CIImages.h"
 #include "engine/cominterfaces/inspect/CIInspect.h"
-#include "engine/cominterfaces/inspect/InspectState.h"
 #include "engine/cominterfaces/lighting/CILightingController.h"
 #include "engine/cominterfaces/options/CIOptions.h"
 #include "engine/cominterfaces/stage/CIStage.h"
@@ -23,21 +22,21 @@ using kyv::comobject::RemoveImplementation;
 
 void InstallInterfaceObjects(const kyv::cominterfaces::InterfaceServices& services)
 {
-    InstallImplementation<CIActionOnFailure>();
-    InstallImplementation<CIDisplay>();
-    InstallImplementation<CIStage>();
-    InstallImplementation<CIDatabase>();
-    InstallImplementation<CIOptions>();
-    InstallImplementation<CIInspect>();
-    InstallImplementation<CICalibration>();
+    InstallImplementation<CIActionOnFailure>(services);
+    InstallImplementation<CIDisplay>(services);
+    InstallImplementation<CIStage>(services);
+    InstallImplementation<CIDatabase>(services);
+    InstallImplementation<CIOptions>(services);
+    InstallImplementation<CIInspect>(services);
+    InstallImplementation<CICalibration>(services);
     InstallImplementation<CILightingController>();
     InstallImplementation<CIAlgorithm>();
     InstallImplementation<CIColour>();
-    InstallImplementation<CIBoard>();
+    InstallImplementation<CIBoard>(services);
     InstallImplementation<CICad>(services);
     InstallImplementation<CIFiducial>();
     InstallImplementation<CIImages>();
-    InstallImplementation<CIView>();
+    InstallImplementation<CIView>(services);
 }
 
 void RemoveInterfaceObjects()

@@ -4,6 +4,9 @@
 // at start-up over its objects (EngineInterfaceServices.h), and the bodies
 // reach nothing process-wide of their own.
 
+#include "engine/cominterfaces/inspect/SavedImageFlag.h"
+#include "engine/cominterfaces/view/ViewState.h"
+
 class CControl;
 class InspectionUnit;
 class CBaseDisplay;
@@ -43,6 +46,10 @@ struct InterfaceServices
     // The loaded board's placement table (the older code's, locked by its
     // callers as before).
     PlacementTable& placements;
+    // The board view's state shared by the view, stage and display objects.
+    ViewState& view;
+    // Set while saved component images are inspected; the inspectors read it.
+    SavedImageFlag& savedImages;
 };
 
 // An interface object that is handed the services record when it is built;

@@ -195,7 +195,7 @@ struct EngineLinkSet
     ErrorImagesForEngine errorImages;
     ReadyQueueForEngine unitReadyQueue;
     // The inspectors ask whether saved images are being inspected.
-    SavedImagesForInspectors savedImages;
+    SavedImagesForInspectors savedImages{engine_interface_services().savedImages};
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);

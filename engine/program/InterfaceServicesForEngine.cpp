@@ -28,6 +28,9 @@ const kyv::cominterfaces::InterfaceServices& engine_interface_services()
 {
     static const EngineInspectionUnits units;
     static const EngineObjects objects;
-    static const kyv::cominterfaces::InterfaceServices services{units, objects, thePlacementTable};
+    static kyv::cominterfaces::ViewState view;
+    static kyv::cominterfaces::SavedImageFlag savedImages;
+    static const kyv::cominterfaces::InterfaceServices services{units, objects, thePlacementTable,
+                                                                view, savedImages};
     return services;
 }

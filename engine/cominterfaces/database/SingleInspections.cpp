@@ -85,7 +85,7 @@ int CIDatabase::InspectCurDevType(bool zoomIn, bool /*bInDeviceEditor*/)
     if (!zoomIn)
         zoom_current_component(0);
     std::optional<SingleInspection> inspection;
-    if (InspectionUnit* unit = theInitialisedInspectionUnit())
+    if (InspectionUnit* unit = Services().units.InitialisedUnit())
         inspection = UnitInspection(*unit, current.name);
     else
     {
