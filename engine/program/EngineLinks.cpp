@@ -520,7 +520,7 @@ void InstallEngineLinks()
          [] { return get_fiducial_failure(scan_context().fiducials) != 0 ? 1 : 0; },
          [] { return fiducial_scores(scan_context().fiducials); }});
     install_older_code_operations();
-    InstallKT4Implementation();
+    InstallKT4Implementation(engine_interface_services());
     InstallInterfaceObjects(engine_interface_services());
     install_zode_command("MEI", &mei_command);
     install_zode_command("u500", &u500_command);

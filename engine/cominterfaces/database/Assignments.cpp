@@ -82,7 +82,7 @@ int CIDatabase::DeleteAssignment(const std::string& pbstrComponent, int nDesigna
 int CIDatabase::HowWasLocationAssigned(const std::string& location, std::string* Assignment,
                                        int* relation)
 {
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
     {
         const std::string ownKey = AssignmentKey(row.name);
         if (row.name != location && ownKey != location)
@@ -115,7 +115,7 @@ int CIDatabase::HowWasLocationAssigned(const std::string& location, std::string*
 int CIDatabase::GetPackagePartNumAlg(const std::string& shape, const std::string& PartNum,
                                      std::string* algorithm)
 {
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
         if (row.shape == shape && row.partNumber == PartNum)
         {
             *algorithm = row.type;

@@ -186,5 +186,5 @@ public:
     int ConfirmMvcResult(bool fIsGood) override;
 
 private:
-    kyv::cominterfaces::LocationState location_;
+    kyv::cominterfaces::LocationState location_{Services().units};
 };
