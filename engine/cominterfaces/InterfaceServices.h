@@ -1,8 +1,9 @@
 #pragma once
 // The collaborators of the interface bodies, handed to each interface object
 // when the control object makes it: the engine program builds the one record
-// at start-up over its objects (EngineInterfaceServices.h), and the bodies
-// reach nothing process-wide of their own.
+// at start-up over its objects (engine/program/InterfaceServicesForEngine.h),
+// so that a body reaches them through the record, not as process-wide
+// objects.
 
 #include "engine/cominterfaces/inspect/SavedImageFlag.h"
 #include "engine/cominterfaces/view/ViewState.h"
