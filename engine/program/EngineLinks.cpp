@@ -86,6 +86,7 @@
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/InspectRoutinesForEngine.h"
 #include "engine/program/InspectionStartupForEngine.h"
+#include "engine/program/InterfaceServicesForEngine.h"
 #include "engine/program/JointsForOlderMeasures.h"
 #include "engine/program/LaserChecksForComponents.h"
 #include "engine/program/LightingForAcquisition.h"
@@ -200,7 +201,7 @@ struct EngineLinkSet
     ErrorImagesForEngine errorImages;
     ReadyQueueForEngine unitReadyQueue;
     // The inspectors ask whether saved images are being inspected.
-    SavedImagesForInspectors savedImages;
+    SavedImagesForInspectors savedImages{engine_interface_services().savedImages};
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -525,8 +526,8 @@ void InstallEngineLinks()
          [] { return get_fiducial_failure(scan_context().fiducials) != 0 ? 1 : 0; },
          [] { return fiducial_scores(scan_context().fiducials); }});
     install_older_code_operations();
-    InstallKT4Implementation();
-    InstallInterfaceObjects();
+    InstallKT4Implementation(engine_interface_services());
+    InstallInterfaceObjects(engine_interface_services());
     install_zode_command("MEI", &mei_command);
     install_zode_command("u500", &u500_command);
     install_zode_command("stage", &stage_command);

@@ -52,9 +52,10 @@ void SwitchLasersOn()
     }
 }
 
-void SetPlanFilter(const std::string& deviceType)
+void SetPlanFilter(const kyv::cominterfaces::InspectionUnitAccess& units,
+                   const std::string& deviceType)
 {
-    if (InspectionUnit* unit = theInspectionUnit())
+    if (InspectionUnit* unit = units.Unit())
         unit->SetPlanFilterName(deviceType);
 }
 
@@ -83,9 +84,9 @@ CControl* ControlOf(const CAsynchRequest& request)
 
 // The off-line choice at the start of a board body; false when the request
 // has ended without a run.
-bool ChooseImagesWhenOffline(CAsynchRequest& request)
+bool ChooseImagesWhenOffline(CIKT4Request& request)
 {
-    if (!IsOffline() || ChooseOfflineImagesForRun())
+    if (!IsOffline() || ChooseOfflineImagesForRun(*request.units))
         return true;
     SetStatus(kStatusWaitingForBoard);
     EndRequest(request);
@@ -170,10 +171,11 @@ int CIKT4::StartInspectBoardOnArrival(int* requestId)
 
 int CIKT4::StartBoard(bool automatic, int* requestId, CRequestGuard& admission)
 {
-    SetPlanFilter("");
+    SetPlanFilter(Services().units, "");
     SwitchLasersOn();
     auto request = std::make_unique<CIKT4Request>();
     request->automatic = automatic;
+    request->units = &Services().units;
     return Submit(admission, &StartInspectBoardRequest, std::move(request), requestId);
 }
 
@@ -181,10 +183,11 @@ int CIKT4::StartInspectAllOfDeviceType(const std::string& deviceType, int* reque
                                        CRequestGuard& admission)
 {
     init_timestamps();
-    SetPlanFilter(deviceType);
+    SetPlanFilter(Services().units, deviceType);
     SwitchLasersOn();
     auto request = std::make_unique<CIKT4Request>();
     request->scriptFile = deviceType;
+    request->units = &Services().units;
     return Submit(admission, &StartInspectAllOfDeviceTypeRequest, std::move(request), requestId);
 }
 
@@ -260,7 +263,7 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
     // decided before the request's end is announced, because the client asks
     // whether to save the training as soon as it hears that end.
     PasteCalibrationLink& paste = paste_calibration_link();
-    if (InspectionUnit* unit = theInspectionUnit();
+    if (InspectionUnit* unit = request.units->Unit();
         unit && (paste.InBareBoardTraining() || paste.InspectBareBoardOnce()))
         paste.SetInspectBareBoardOnce(!unit->GetRunResult());
 
@@ -270,7 +273,7 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
 
 void CIKT4::StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request)
 {
-    if (!ChooseImagesWhenOffline(request))
+    if (!ChooseImagesWhenOffline(static_cast<CIKT4Request&>(request)))
         return;
     CControl* control = ControlOf(request);
     BusyEvent(kBusyOperationStarted);
