@@ -12,6 +12,7 @@ class CControl;
 class InspectionUnit;
 class CBaseDisplay;
 class CDualFiles;
+class CResultsSummary;
 struct PlacementTable;
 
 namespace kyv::cominterfaces
@@ -51,6 +52,9 @@ struct InterfaceServices
     ViewState& view;
     // Set while saved component images are inspected; the inspectors read it.
     SavedImageFlag& savedImages;
+    // The counts of the inspection in progress, which the paste judgement
+    // raises and the bodies hold and send once the inspection has ended.
+    CResultsSummary& resultsSummary;
 };
 
 // An interface object that is handed the services record when it is built;

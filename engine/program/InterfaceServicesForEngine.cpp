@@ -3,6 +3,7 @@
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/results/ResultsSummary.h"
 #include "engine/results/dualfiles/DualFiles.h"
 
 namespace
@@ -30,7 +31,7 @@ const kyv::cominterfaces::InterfaceServices& engine_interface_services()
     static const EngineObjects objects;
     static kyv::cominterfaces::ViewState view;
     static kyv::cominterfaces::SavedImageFlag savedImages;
-    static const kyv::cominterfaces::InterfaceServices services{units, objects, thePlacementTable,
-                                                                view, savedImages};
+    static const kyv::cominterfaces::InterfaceServices services{
+        units, objects, thePlacementTable, view, savedImages, theResultsSummary};
     return services;
 }

@@ -103,8 +103,8 @@ int CIActionOnFailure::GetInspectedList(int typeWanted, bool getFailures,
     }
     // The summary of the last inspection, which no longer changes: also
     // after a refused admission.
-    theResultsSummary.Hold();
-    theResultsSummary.Send();
+    Services().resultsSummary.Hold();
+    Services().resultsSummary.Send();
     admission.Release();
     return 0;
 }
