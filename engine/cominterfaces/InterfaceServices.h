@@ -41,10 +41,34 @@ public:
     virtual CDualFiles* DualFiles() const = 0;
 };
 
+// The loaded board's extent in board microns.
+struct BoardExtent
+{
+    int minX = 0;
+    int minY = 0;
+    int maxX = 0;
+    int maxY = 0;
+};
+
+// The older board model's tables that the bodies read, narrowed to the
+// answers they ask for.
+class BoardModelAccess
+{
+public:
+    virtual ~BoardModelAccess() = default;
+    // The rows of one panel as loaded from the view file, before the rows of
+    // further panels were replicated.
+    virtual int RowsPerPanel() const = 0;
+    // The loaded board's views; 0 while it has none.
+    virtual int ViewCount() const = 0;
+    virtual BoardExtent Extent() const = 0;
+};
+
 struct InterfaceServices
 {
     const InspectionUnitAccess& units;
     const EngineObjectAccess& objects;
+    const BoardModelAccess& boardModel;
     // The loaded board's placement table (the older code's, locked by its
     // callers as before).
     PlacementTable& placements;

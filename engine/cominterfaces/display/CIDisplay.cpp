@@ -52,13 +52,6 @@ void SnapForDisplay(bool colour)
     }
 }
 
-// The rows of one panel as loaded from the view file, before the rows of
-// further panels were replicated.
-int RowsPerPanel()
-{
-    return real_c_row;
-}
-
 } // namespace
 
 int CIDisplay::SetListBox(int /*listBox*/)
@@ -154,7 +147,7 @@ int CIDisplay::DrawInspectionResults(bool DrawResults, const std::string& RefDes
         display->Clear();
     // The graph of one panel: the row count is that of one panel while it
     // draws, and put back afterwards.
-    const int rowsPerPanel = RowsPerPanel();
+    const int rowsPerPanel = Services().boardModel.RowsPerPanel();
     const int saved = older_results_module().With(
         [&](kyv::results::ResultsModuleState& s)
         {

@@ -116,21 +116,17 @@ CIDisplay* DisplayObject(CControl* control)
 
 // A point of the board graphic as board microns: the board map's own frame,
 // or, while no board map is drawn, one over the engine's display image.
-bool BoardGraphicToBoard(int x, int y, int* boardX, int* boardY)
+bool BoardGraphicToBoard(const kyv::cominterfaces::BoardExtent& board, int x, int y, int* boardX,
+                         int* boardY)
 {
     if (map_to_board(x, y, boardX, boardY) == 0)
         return true;
     CBaseDisplay* display = EngineDisplay();
     if (display == nullptr || display->Width() <= 0 || display->Height() <= 0 ||
-        board_max_xy[0] <= board_min_xy[0] || board_max_xy[1] <= board_min_xy[1])
+        board.maxX <= board.minX || board.maxY <= board.minY)
         return false;
-    const BoardMapFrame frame{board_min_xy[0],
-                              board_min_xy[1],
-                              board_max_xy[0],
-                              board_max_xy[1],
-                              display->Width(),
-                              display->Height(),
-                              false};
+    const BoardMapFrame frame{board.minX,       board.minY,        board.maxX, board.maxY,
+                              display->Width(), display->Height(), false};
     map_to_board_in(frame, x, y, boardX, boardY);
     return true;
 }
@@ -325,7 +321,7 @@ int CIStage::GetLocationOnBoardGraphic(int x, int y, std::string* location)
 {
     int boardX = 0;
     int boardY = 0;
-    if (!BoardGraphicToBoard(x, y, &boardX, &boardY))
+    if (!BoardGraphicToBoard(Services().boardModel.Extent(), x, y, &boardX, &boardY))
     {
         LogStage("IStage::GetLocationOnBoardGraphic", "no board graphic: nothing looked up");
         return 0;

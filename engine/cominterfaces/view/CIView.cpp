@@ -35,9 +35,9 @@ public:
     va_end(arguments);
 }
 
-bool BoardHasViews()
+bool BoardHasViews(const kyv::cominterfaces::BoardModelAccess& board)
 {
-    return view_table != nullptr && c_view > 0;
+    return board.ViewCount() > 0;
 }
 
 int NavigationView()
@@ -58,25 +58,28 @@ int StepAnswer(kyv::cominterfaces::ViewState& view, int moved)
 
 int CIView::GetViewCount(int* endView)
 {
-    *endView = BoardHasViews() ? c_view : 0;
+    *endView = Services().boardModel.ViewCount();
     return 0;
 }
 
 int CIView::GotoNextView(int* viewId)
 {
-    *viewId = BoardHasViews() ? StepAnswer(Services().view, goto_next_view()) : 0;
+    *viewId =
+        BoardHasViews(Services().boardModel) ? StepAnswer(Services().view, goto_next_view()) : 0;
     return 0;
 }
 
 int CIView::GotoPreviousView(int* viewId)
 {
-    *viewId = BoardHasViews() ? StepAnswer(Services().view, goto_previous_view()) : 0;
+    *viewId = BoardHasViews(Services().boardModel)
+                  ? StepAnswer(Services().view, goto_previous_view())
+                  : 0;
     return 0;
 }
 
 int CIView::InspectCurrentView()
 {
-    if (!BoardHasViews())
+    if (!BoardHasViews(Services().boardModel))
         return 0;
     // The older view command only processes; the GUI expects an inspection.
     if (move_to_view(NavigationView(), scan_context().scan.cmdType) >= 0)
@@ -86,7 +89,7 @@ int CIView::InspectCurrentView()
 
 int CIView::GotoView(int* viewId)
 {
-    if (!BoardHasViews())
+    if (!BoardHasViews(Services().boardModel))
         return 0;
     InspectionUnit* unit = Services().units.Unit();
     if (unit != nullptr && unit->IsInitialised())
@@ -108,7 +111,7 @@ int CIView::GotoView(int* viewId)
 
 int CIView::GetCurrentView(int* viewId)
 {
-    *viewId = BoardHasViews() ? NavigationView() : 0;
+    *viewId = BoardHasViews(Services().boardModel) ? NavigationView() : 0;
     return 0;
 }
 
