@@ -8,6 +8,8 @@
 #include "engine/cominterfaces/inspect/SavedImageFlag.h"
 #include "engine/cominterfaces/view/ViewState.h"
 
+#include <string>
+
 class CControl;
 class InspectionUnit;
 class CBaseDisplay;
@@ -62,6 +64,9 @@ public:
     // The loaded board's views; 0 while it has none.
     virtual int ViewCount() const = 0;
     virtual BoardExtent Extent() const = 0;
+    // The loaded view file's name as the board program stored it; empty
+    // while none is loaded.
+    virtual std::string ViewFileName() const = 0;
 };
 
 struct InterfaceServices

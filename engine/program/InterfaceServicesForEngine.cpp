@@ -1,5 +1,6 @@
 #include "engine/program/InterfaceServicesForEngine.h"
 
+#include "engine/board/legacy/LegacyText.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/image/display/DisplayApi.h"
@@ -32,6 +33,10 @@ public:
     kyv::cominterfaces::BoardExtent Extent() const override
     {
         return {board_min_xy[0], board_min_xy[1], board_max_xy[0], board_max_xy[1]};
+    }
+    std::string ViewFileName() const override
+    {
+        return std::string(legacy_text::View(view_file_name));
     }
 };
 

@@ -31,8 +31,7 @@ int PanelNumber(const std::string& name)
 
 int CIBoard::GetBoardTemplate(std::string* boardTemplate)
 {
-    const char* view = get_view_file_name();
-    const std::string name(view, ::strnlen(view, sizeof view_file_name));
+    const std::string name = Services().boardModel.ViewFileName();
     *boardTemplate = name.substr(0, name.find('.'));
     return 0;
 }

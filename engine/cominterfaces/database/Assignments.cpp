@@ -143,7 +143,7 @@ int CIDatabase::Remake(int NumFids)
     if (NumFids != 2 && NumFids != 3)
         return 0;
     const ScopedRequestContext context(NumFids);
-    const std::string view(legacy_text::View(view_file_name));
+    const std::string view = Services().boardModel.ViewFileName();
     if (make_vew_from_plx(view.c_str(), 0, kyv::cad::fiducial_parms().view_optimiser) < 0)
         return 0;
     load_all_data(0, 0, nullptr);

@@ -55,9 +55,8 @@ bool Refused(const char* method, const std::string& name)
 }
 
 // The current board program: its view file without folder and extension.
-std::string CurrentTemplate()
+std::string CurrentTemplate(std::string name)
 {
-    std::string name(legacy_text::View(view_file_name));
     const std::size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
@@ -107,7 +106,7 @@ int CIDatabase::MapCurrentTemplateToDatabase(const std::string& pbstrDatabase)
                    "refused database \"%s\": no such file", pbstrDatabase.c_str());
         return E_INVALIDARG;
     }
-    if (adml(CurrentTemplate(), pbstrDatabase) < 0)
+    if (adml(CurrentTemplate(Services().boardModel.ViewFileName()), pbstrDatabase) < 0)
         return E_FAIL;
     {
         std::lock_guard lock(legacy_type_library_mutex());
