@@ -4,9 +4,9 @@
 
 #include "ComponentsFixture.h"
 
-#include "engine/components/chip/BoxStatistics.h"
-#include "engine/components/chip/ChipBody.h"
-#include "engine/components/chip/ChipBodySearch.h"
+#include "engine/components/chip/measures/BoxStatistics.h"
+#include "engine/components/chip/measures/ChipBody.h"
+#include "engine/components/chip/measures/ChipBodySearch.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 
 #include "platform/sim/scene/PartPainter.h"

@@ -4,10 +4,10 @@
 
 #include "ChipTypeLibrary.h"
 
-#include "engine/components/chip/BoxLinesVector.h"
-#include "engine/components/chip/ChipLinesVector.h"
-#include "engine/components/chip/ChipLocatorRun.h"
-#include "engine/components/chip/CompactChipVectors.h"
+#include "engine/components/chip/locator/ChipLocatorRun.h"
+#include "engine/components/chip/vectors/BoxLinesVector.h"
+#include "engine/components/chip/vectors/ChipLinesVector.h"
+#include "engine/components/chip/vectors/CompactChipVectors.h"
 #include "engine/components/classifier/MvcLoad.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "platform/sim/scene/PartPainter.h"

@@ -7,7 +7,7 @@
 
 #include "engine/components/chip/ChipContacts.h"
 #include "engine/components/chip/ChipInspection.h"
-#include "engine/components/chip/ChipMeasures.h"
+#include "engine/components/chip/measures/ChipMeasures.h"
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"

@@ -4,8 +4,8 @@
 
 #include "ChipTypeLibrary.h"
 
-#include "engine/components/chip/ChipComponent.h"
-#include "engine/components/chip/ChipLocatorRun.h"
+#include "engine/components/chip/locator/ChipComponent.h"
+#include "engine/components/chip/locator/ChipLocatorRun.h"
 #include "engine/components/joints/JointProfileProbe.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "platform/sim/scene/PartPainter.h"

@@ -4,8 +4,8 @@
 
 #include "ChipTypeLibrary.h"
 
-#include "engine/components/chip/ChipComponent.h"
-#include "engine/components/chip/ChipDistanceTraining.h"
+#include "engine/components/chip/locator/ChipComponent.h"
+#include "engine/components/chip/locator/ChipDistanceTraining.h"
 #include "platform/sim/scene/PartPainter.h"
 
 #include <cmath>

@@ -5,9 +5,9 @@
 
 #include "ChipTypeLibrary.h"
 
-#include "engine/components/chip/ChipEnds.h"
-#include "engine/components/chip/ChipPresence.h"
-#include "engine/components/chip/ChipReflowInspection.h"
+#include "engine/components/chip/reflow/ChipEnds.h"
+#include "engine/components/chip/reflow/ChipPresence.h"
+#include "engine/components/chip/reflow/ChipReflowInspection.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/inspection/legacy/board/ScanContext.h"

@@ -4,7 +4,7 @@
 
 #include "ChipTypeLibrary.h"
 
-#include "engine/components/chip/Monolith.h"
+#include "engine/components/chip/reflow/Monolith.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 
 #include "platform/sim/scene/PartPainter.h"

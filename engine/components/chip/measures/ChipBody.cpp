@@ -1,7 +1,7 @@
-#include "engine/components/chip/ChipBody.h"
+#include "engine/components/chip/measures/ChipBody.h"
 
-#include "engine/components/chip/BoxStatistics.h"
-#include "engine/components/chip/ChipBodySearch.h"
+#include "engine/components/chip/measures/BoxStatistics.h"
+#include "engine/components/chip/measures/ChipBodySearch.h"
 #include "engine/components/leadrow/ProfileEndZones.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"

@@ -1,4 +1,4 @@
-#include "engine/components/chip/ChipDistanceTraining.h"
+#include "engine/components/chip/locator/ChipDistanceTraining.h"
 
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Logger.h"

@@ -1,6 +1,6 @@
-#include "engine/components/chip/ChipLinesVector.h"
+#include "engine/components/chip/vectors/ChipLinesVector.h"
 
-#include "engine/components/chip/ChipProfileEdges.h"
+#include "engine/components/chip/measures/ChipProfileEdges.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/frame/log/Logger.h"

@@ -1,6 +1,6 @@
-#include "engine/components/chip/BoxLinesVector.h"
+#include "engine/components/chip/vectors/BoxLinesVector.h"
 
-#include "engine/components/chip/ChipProfileEdges.h"
+#include "engine/components/chip/measures/ChipProfileEdges.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/frame/log/Logger.h"
 #include "engine/image/display/DisplayApi.h"

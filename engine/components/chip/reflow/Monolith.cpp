@@ -1,8 +1,8 @@
-#include "engine/components/chip/Monolith.h"
+#include "engine/components/chip/reflow/Monolith.h"
 
-#include "engine/components/chip/BoxStatistics.h"
-#include "engine/components/chip/ChipBody.h"
-#include "engine/components/chip/ChipLinesVector.h"
+#include "engine/components/chip/measures/BoxStatistics.h"
+#include "engine/components/chip/measures/ChipBody.h"
+#include "engine/components/chip/vectors/ChipLinesVector.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/frame/log/Logger.h"

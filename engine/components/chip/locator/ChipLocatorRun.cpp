@@ -1,9 +1,9 @@
-#include "engine/components/chip/ChipLocatorRun.h"
+#include "engine/components/chip/locator/ChipLocatorRun.h"
 
 #include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
-#include "engine/components/chip/ChipComponent.h"
+#include "engine/components/chip/locator/ChipComponent.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/board/ScanContext.h"

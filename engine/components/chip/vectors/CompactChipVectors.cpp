@@ -1,8 +1,8 @@
-#include "engine/components/chip/CompactChipVectors.h"
+#include "engine/components/chip/vectors/CompactChipVectors.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
-#include "engine/components/chip/ChipLocatorRun.h"
+#include "engine/components/chip/locator/ChipLocatorRun.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/MvcLoad.h"
 #include "engine/components/joints/JointMeasures.h"

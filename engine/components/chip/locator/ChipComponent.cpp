@@ -1,7 +1,7 @@
-#include "engine/components/chip/ChipComponent.h"
+#include "engine/components/chip/locator/ChipComponent.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
-#include "engine/components/chip/ChipDistanceTraining.h"
+#include "engine/components/chip/locator/ChipDistanceTraining.h"
 #include "engine/components/features/Feature.h"
 #include "engine/frame/log/Logger.h"
 #include "engine/image/display/DisplayApi.h"

@@ -1,4 +1,4 @@
-#include "engine/components/chip/ChipBodySearch.h"
+#include "engine/components/chip/measures/ChipBodySearch.h"
 
 #include "engine/components/entries/TwinBandFilters.h"
 

@@ -1,4 +1,4 @@
-#include "engine/components/chip/PlaneProfile.h"
+#include "engine/components/chip/measures/PlaneProfile.h"
 
 #include "engine/image/display/ImagePlanes.h"
 

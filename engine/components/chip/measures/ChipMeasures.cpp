@@ -1,4 +1,4 @@
-#include "engine/components/chip/ChipMeasures.h"
+#include "engine/components/chip/measures/ChipMeasures.h"
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"

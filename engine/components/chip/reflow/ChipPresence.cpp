@@ -1,8 +1,8 @@
-#include "engine/components/chip/ChipPresence.h"
+#include "engine/components/chip/reflow/ChipPresence.h"
 
 #include "engine/components/boxes/ImagePairs.h"
-#include "engine/components/chip/BoxStatistics.h"
-#include "engine/components/chip/ChipBody.h"
+#include "engine/components/chip/measures/BoxStatistics.h"
+#include "engine/components/chip/measures/ChipBody.h"
 #include "engine/components/pads/PadClassification.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"

@@ -1,4 +1,4 @@
-#include "engine/components/chip/ChipProfileEdges.h"
+#include "engine/components/chip/measures/ChipProfileEdges.h"
 
 #include "engine/image/legacy/profiles/ProfileFilters.h"
 

@@ -1,7 +1,7 @@
-#include "engine/components/chip/ChipEnds.h"
+#include "engine/components/chip/reflow/ChipEnds.h"
 
-#include "engine/components/chip/ChipBody.h"
-#include "engine/components/chip/PlaneProfile.h"
+#include "engine/components/chip/measures/ChipBody.h"
+#include "engine/components/chip/measures/PlaneProfile.h"
 #include "engine/components/entries/TwinBandFilters.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"

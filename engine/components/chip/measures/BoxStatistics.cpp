@@ -1,4 +1,4 @@
-#include "engine/components/chip/BoxStatistics.h"
+#include "engine/components/chip/measures/BoxStatistics.h"
 
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
