@@ -8,7 +8,7 @@
 #include "engine/components/chip/vectors/CompactChipVectors.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
-#include "engine/components/leadrow/LocalOffsets.h"
+#include "engine/components/leadrow/offsets/LocalOffsets.h"
 #include "engine/components/pads/PadClassification.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"

@@ -16,7 +16,7 @@
 #include "engine/components/joints/JointProfileProbe.h"
 #include "engine/components/joints/JointRecords.h"
 #include "engine/components/leadrow/LeadRowState.h"
-#include "engine/components/leadrow/RowEdgeVectors.h"
+#include "engine/components/leadrow/edges/RowEdgeVectors.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"

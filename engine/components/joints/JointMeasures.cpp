@@ -1,7 +1,7 @@
 #include "engine/components/joints/JointMeasures.h"
 
 #include "engine/components/leadrow/LeadRowState.h"
-#include "engine/components/leadrow/RowEdgeVectors.h"
+#include "engine/components/leadrow/edges/RowEdgeVectors.h"
 #include "engine/frame/log/Logger.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"

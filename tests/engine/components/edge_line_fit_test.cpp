@@ -4,8 +4,8 @@
 
 #include "ComponentsFixture.h"
 
-#include "engine/components/leadrow/EdgeLineFit.h"
-#include "engine/components/leadrow/RowEdgeVectors.h"
+#include "engine/components/leadrow/edges/EdgeLineFit.h"
+#include "engine/components/leadrow/edges/RowEdgeVectors.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 
 #include <vector>

@@ -20,7 +20,7 @@
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/joints/JointPopulation.h"
 #include "engine/components/leadrow/LeadRowState.h"
-#include "engine/components/leadrow/RowEdgeVectors.h"
+#include "engine/components/leadrow/edges/RowEdgeVectors.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/links/FiducialRunLink.h"

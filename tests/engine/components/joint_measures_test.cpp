@@ -7,7 +7,7 @@
 
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/leadrow/LeadRowState.h"
-#include "engine/components/leadrow/RowEdgeVectors.h"
+#include "engine/components/leadrow/edges/RowEdgeVectors.h"
 #include "platform/sim/scene/PartPainter.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
-#include "engine/components/leadrow/LeadRowDispatch.h"
+#include "engine/components/leadrow/measurement/LeadRowDispatch.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <fstream>

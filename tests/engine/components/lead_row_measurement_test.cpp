@@ -3,7 +3,7 @@
 
 #include "ComponentsFixture.h"
 
-#include "engine/components/leadrow/LeadRowMeasurement.h"
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h"
 
 #include <cmath>
 #include <memory>

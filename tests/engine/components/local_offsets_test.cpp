@@ -4,8 +4,8 @@
 
 #include "ComponentsFixture.h"
 
-#include "engine/components/leadrow/LocalOffsetFile.h"
-#include "engine/components/leadrow/LocalOffsets.h"
+#include "engine/components/leadrow/offsets/LocalOffsetFile.h"
+#include "engine/components/leadrow/offsets/LocalOffsets.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <array>

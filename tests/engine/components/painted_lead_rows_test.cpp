@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PaintedLeadRow.h"
-#include "engine/components/leadrow/LeadRowMeasurement.h"
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/components/leadrow/EdgeLineFit.h"
+#include "engine/components/leadrow/edges/EdgeLineFit.h"
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/image/legacy/analysis/VectorStatistics.h"

@@ -2,7 +2,7 @@
 // end) and the user band, the band means and contrast, and the marks drawn
 // on the frame's display.
 
-#include "engine/components/leadrow/LeadRowMeasurement.h"
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h"
 
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/image/display/DisplayApi.h"

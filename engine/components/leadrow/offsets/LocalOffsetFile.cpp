@@ -1,4 +1,4 @@
-#include "engine/components/leadrow/LocalOffsetFile.h"
+#include "engine/components/leadrow/offsets/LocalOffsetFile.h"
 
 #include "engine/frame/legacy/OlderLog.h"
 

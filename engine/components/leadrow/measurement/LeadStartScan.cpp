@@ -4,7 +4,7 @@
 // rises above two thirds of the way from the lowest to the highest mean
 // score.
 
-#include "engine/components/leadrow/LeadRowMeasurement.h"
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h"
 
 #include "engine/image/legacy/profiles/ProfileAnalyser.h"
 

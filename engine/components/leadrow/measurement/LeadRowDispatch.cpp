@@ -1,8 +1,8 @@
-#include "engine/components/leadrow/LeadRowDispatch.h"
+#include "engine/components/leadrow/measurement/LeadRowDispatch.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/components/context/ComponentContext.h"
-#include "engine/components/leadrow/LeadRowMeasurement.h"
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/paste/calibration/Scales.h"
 

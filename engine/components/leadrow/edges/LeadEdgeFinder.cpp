@@ -1,6 +1,6 @@
-#include "engine/components/leadrow/LeadEdgeFinder.h"
+#include "engine/components/leadrow/edges/LeadEdgeFinder.h"
 
-#include "engine/components/leadrow/EdgeLineFit.h"
+#include "engine/components/leadrow/edges/EdgeLineFit.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"

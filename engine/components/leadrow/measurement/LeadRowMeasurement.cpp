@@ -1,7 +1,7 @@
 // The lead-row measurement's object, its run, validation, windows and
 // results.
 
-#include "engine/components/leadrow/LeadRowMeasurement.h"
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 // three-lead combs on its first and last three leads. Every measured pitch
 // passes the plausibility rule against the nominal pitch.
 
-#include "engine/components/leadrow/LeadRowMeasurement.h"
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h"
 
 #include "engine/image/legacy/profiles/FftMisc.h"
 #include "engine/image/legacy/profiles/ProfileAnalyser.h"

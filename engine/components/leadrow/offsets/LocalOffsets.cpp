@@ -1,6 +1,6 @@
-#include "engine/components/leadrow/LocalOffsets.h"
+#include "engine/components/leadrow/offsets/LocalOffsets.h"
 
-#include "engine/components/leadrow/LocalOffsetFile.h"
+#include "engine/components/leadrow/offsets/LocalOffsetFile.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "engine/paste/calibration/Scales.h"

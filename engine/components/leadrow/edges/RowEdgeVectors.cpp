@@ -1,6 +1,6 @@
-#include "engine/components/leadrow/RowEdgeVectors.h"
+#include "engine/components/leadrow/edges/RowEdgeVectors.h"
 
-#include "engine/components/leadrow/EdgeLineFit.h"
+#include "engine/components/leadrow/edges/EdgeLineFit.h"
 
 RowEdgeVectors& row_edge_vectors()
 {
