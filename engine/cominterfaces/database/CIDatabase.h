@@ -9,7 +9,7 @@
 // ColourAndClassifiers.cpp.
 
 #include "Veskor/IDatabaseOperations.h"
-#include "engine/cominterfaces/database/CurrentLocation.h"
+#include "engine/cominterfaces/database/board/CurrentLocation.h"
 
 #include <cstdint>
 #include <string>

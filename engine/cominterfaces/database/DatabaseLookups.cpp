@@ -5,10 +5,10 @@
 
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
-#include "engine/cominterfaces/database/AssignmentStore.h"
-#include "engine/cominterfaces/database/BoardNames.h"
-#include "engine/cominterfaces/database/LibraryNames.h"
-#include "engine/cominterfaces/database/TypeNameRules.h"
+#include "engine/cominterfaces/database/board/BoardNames.h"
+#include "engine/cominterfaces/database/library/AssignmentStore.h"
+#include "engine/cominterfaces/database/library/LibraryNames.h"
+#include "engine/cominterfaces/database/library/TypeNameRules.h"
 
 #include <charconv>
 #include <map>

@@ -1,7 +1,7 @@
-#include "engine/cominterfaces/database/CurrentLocation.h"
+#include "engine/cominterfaces/database/board/CurrentLocation.h"
 
 #include "engine/cominterfaces/aof/LocationResultValues.h"
-#include "engine/cominterfaces/database/BoardNames.h"
+#include "engine/cominterfaces/database/board/BoardNames.h"
 #include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/inspection/legacy/navigation/RowSelection.h"

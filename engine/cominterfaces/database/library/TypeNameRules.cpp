@@ -1,6 +1,6 @@
-#include "engine/cominterfaces/database/TypeNameRules.h"
+#include "engine/cominterfaces/database/library/TypeNameRules.h"
 
-#include "engine/cominterfaces/database/BoardNames.h"
+#include "engine/cominterfaces/database/board/BoardNames.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "engine/cominterfaces/database/OlderRunAccess.h"
+#include "engine/cominterfaces/database/oldercode/OlderRunAccess.h"
 
 #include "engine/frame/log/Log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/cominterfaces/database/BoardNames.h"
+#include "engine/cominterfaces/database/board/BoardNames.h"
 
 #include "engine/board/BoardInfo.h"
 #include "engine/board/legacy/LegacyText.h"

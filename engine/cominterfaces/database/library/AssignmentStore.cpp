@@ -1,4 +1,4 @@
-#include "engine/cominterfaces/database/AssignmentStore.h"
+#include "engine/cominterfaces/database/library/AssignmentStore.h"
 
 #include "engine/board/BoardInfo.h"
 #include "engine/board/LegacyTypeLibrary.h"
@@ -7,7 +7,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/board/legacy/model/BoardModel.h"
-#include "engine/cominterfaces/database/BoardNames.h"
+#include "engine/cominterfaces/database/board/BoardNames.h"
 #include "engine/frame/control/RequestGates.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 

@@ -1,4 +1,4 @@
-#include "engine/cominterfaces/database/TypeParameters.h"
+#include "engine/cominterfaces/database/library/TypeParameters.h"
 
 #include <algorithm>
 

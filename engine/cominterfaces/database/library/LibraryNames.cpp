@@ -1,4 +1,4 @@
-#include "engine/cominterfaces/database/LibraryNames.h"
+#include "engine/cominterfaces/database/library/LibraryNames.h"
 
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/LegacyText.h"
