@@ -3,7 +3,7 @@
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/cpk/CpkParameters.h"
 #include "engine/components/cpk/CpkRecords.h"
-#include "engine/components/joints/JointMvcTraining.h"
+#include "engine/components/joints/classifier/JointMvcTraining.h"
 #include "engine/components/pads/PadTable.h"
 
 std::optional<int> ComponentsForBoardLoad::LoadPadTable()

@@ -8,9 +8,9 @@
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/cpk/CpkParameters.h"
 #include "engine/components/cpk/CpkRecords.h"
-#include "engine/components/joints/JointMvcTraining.h"
-#include "engine/components/joints/JointRecordsFile.h"
-#include "engine/components/joints/JointResultFile.h"
+#include "engine/components/joints/classifier/JointMvcTraining.h"
+#include "engine/components/joints/records/JointRecordsFile.h"
+#include "engine/components/joints/records/JointResultFile.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 
 int ComponentsForResults::MvcTrainingMode()

@@ -2,7 +2,7 @@
 
 #include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/colour/ColourTrainingMode.h"
-#include "engine/components/joints/JointGraphs.h"
+#include "engine/components/joints/measures/JointGraphs.h"
 #include "engine/inspection/legacy/savedimages/RunStatistics.h"
 #include "engine/inspection/legacy/savedimages/SavedImageRuns.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/components/chip/ChipComponent.h"
 #include "engine/components/chip/ChipLocatorRun.h"
-#include "engine/components/joints/JointProfileProbe.h"
+#include "engine/components/joints/measures/JointProfileProbe.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "platform/sim/scene/PartPainter.h"
 

@@ -5,11 +5,11 @@
 
 #include "JointClassifierFixture.h"
 
-#include "engine/components/joints/JointMvcCorrections.h"
-#include "engine/components/joints/JointMvcEdits.h"
-#include "engine/components/joints/JointMvcPruning.h"
-#include "engine/components/joints/JointMvcTool.h"
-#include "engine/components/joints/JointMvcView.h"
+#include "engine/components/joints/classifier/JointMvcCorrections.h"
+#include "engine/components/joints/classifier/JointMvcEdits.h"
+#include "engine/components/joints/classifier/JointMvcPruning.h"
+#include "engine/components/joints/classifier/JointMvcTool.h"
+#include "engine/components/joints/classifier/JointMvcView.h"
 #include "engine/components/links/ComponentLinks.h"
 #include "engine/image/legacy/OlderMouse.h"
 #include "platform/time/Clock.h"

@@ -3,8 +3,8 @@
 
 #include "ComponentsFixture.h"
 
-#include "engine/components/joints/JointGraphs.h"
-#include "engine/components/joints/JointRecordsFile.h"
+#include "engine/components/joints/measures/JointGraphs.h"
+#include "engine/components/joints/records/JointRecordsFile.h"
 
 #include <algorithm>
 #include <fstream>

@@ -5,7 +5,7 @@
 
 #include "ComponentsFixture.h"
 
-#include "engine/components/joints/JointMeasures.h"
+#include "engine/components/joints/measures/JointMeasures.h"
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/RowEdgeVectors.h"
 #include "platform/sim/scene/PartPainter.h"

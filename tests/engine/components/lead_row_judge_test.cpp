@@ -9,7 +9,7 @@
 #include "ChipTypeLibrary.h"
 
 #include "engine/components/boxes/ErrorBoxes.h"
-#include "engine/components/joints/JointRecords.h"
+#include "engine/components/joints/records/JointRecords.h"
 #include "engine/components/leadrow/EdgeLineFit.h"
 #include "engine/components/leadrow/LeadEdgeFinder.h"
 #include "engine/components/leadrow/LeadRowJudge.h"

@@ -13,8 +13,8 @@
 #include "engine/components/classifier/MvcDatabase.h"
 #include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/classifier/TrainingModes.h"
-#include "engine/components/joints/JointMvcModeSwitch.h"
-#include "engine/components/joints/JointMvcTraining.h"
+#include "engine/components/joints/classifier/JointMvcModeSwitch.h"
+#include "engine/components/joints/classifier/JointMvcTraining.h"
 #include "engine/components/links/ComponentLinks.h"
 #include "engine/lighting/legacy/LightModes.h"
 

@@ -1,4 +1,4 @@
-#include "engine/components/joints/JointMvcView.h"
+#include "engine/components/joints/classifier/JointMvcView.h"
 
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"

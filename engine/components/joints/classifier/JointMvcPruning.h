@@ -6,7 +6,7 @@
 // model is written as the type's model file, which every later build
 // reads.
 
-#include "engine/components/joints/JointMvcData.h"
+#include "engine/components/joints/classifier/JointMvcData.h"
 
 #include <span>
 #include <string>

@@ -1,8 +1,8 @@
-#include "engine/components/joints/JointPopulation.h"
+#include "engine/components/joints/classifier/JointPopulation.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/plx/PlacementTable.h"
-#include "engine/components/joints/JointMvcFiles.h"
+#include "engine/components/joints/classifier/JointMvcFiles.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/Paths.h"

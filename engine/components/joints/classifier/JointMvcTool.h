@@ -5,7 +5,7 @@
 // console program) calls. Keys and pointer clicks come from the console
 // input; with the engine's mute input the loops end at once.
 
-#include "engine/components/joints/JointMvcView.h"
+#include "engine/components/joints/classifier/JointMvcView.h"
 
 #include <array>
 #include <span>

@@ -1,9 +1,9 @@
-#include "engine/components/joints/JointMvcModeSwitch.h"
+#include "engine/components/joints/classifier/JointMvcModeSwitch.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/legacy/program/JointStatusFile.h"
 #include "engine/components/classifier/TrainingModes.h"
-#include "engine/components/joints/JointMvcTraining.h"
+#include "engine/components/joints/classifier/JointMvcTraining.h"
 #include "engine/frame/legacy/OlderLog.h"
 
 namespace

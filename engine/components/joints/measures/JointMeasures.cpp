@@ -1,4 +1,4 @@
-#include "engine/components/joints/JointMeasures.h"
+#include "engine/components/joints/measures/JointMeasures.h"
 
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/RowEdgeVectors.h"

@@ -2,7 +2,7 @@
 // The joint classifier's models and bad data: finding, building (from the
 // good-sample file, or read from the model file), statistics and threshold.
 
-#include "engine/components/joints/JointMvcData.h"
+#include "engine/components/joints/classifier/JointMvcData.h"
 
 #include <span>
 #include <string>

@@ -6,7 +6,7 @@
 // that is not a safe single path part gives no path (logged) and the file
 // is skipped.
 
-#include "engine/components/joints/JointMvcData.h"
+#include "engine/components/joints/classifier/JointMvcData.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "engine/components/joints/JointGraphs.h"
+#include "engine/components/joints/measures/JointGraphs.h"
 
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"

@@ -1,8 +1,8 @@
-#include "engine/components/joints/JointMvcFiles.h"
+#include "engine/components/joints/classifier/JointMvcFiles.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/components/classifier/MvcFiles.h"
-#include "engine/components/joints/JointMvcLines.h"
+#include "engine/components/joints/classifier/JointMvcLines.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/Paths.h"

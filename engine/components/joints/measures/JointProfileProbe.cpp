@@ -1,7 +1,7 @@
-#include "engine/components/joints/JointProfileProbe.h"
+#include "engine/components/joints/measures/JointProfileProbe.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
-#include "engine/components/joints/JointMeasures.h"
+#include "engine/components/joints/measures/JointMeasures.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
 

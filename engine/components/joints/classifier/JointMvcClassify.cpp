@@ -1,9 +1,9 @@
-#include "engine/components/joints/JointMvcClassify.h"
+#include "engine/components/joints/classifier/JointMvcClassify.h"
 
-#include "engine/components/joints/JointMvcFiles.h"
-#include "engine/components/joints/JointMvcModels.h"
-#include "engine/components/joints/JointMvcTraining.h"
-#include "engine/components/joints/JointPopulation.h"
+#include "engine/components/joints/classifier/JointMvcFiles.h"
+#include "engine/components/joints/classifier/JointMvcModels.h"
+#include "engine/components/joints/classifier/JointMvcTraining.h"
+#include "engine/components/joints/classifier/JointPopulation.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/TimingUtilities.h"
 

@@ -4,7 +4,7 @@
 // with their good, bad and model sample counts from their files and how
 // often they occur. Kept between boards; at most 100 entries.
 
-#include "engine/components/joints/JointMvcData.h"
+#include "engine/components/joints/classifier/JointMvcData.h"
 
 #include <optional>
 #include <string>

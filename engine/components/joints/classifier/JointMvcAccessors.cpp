@@ -1,7 +1,7 @@
-#include "engine/components/joints/JointMvcAccessors.h"
+#include "engine/components/joints/classifier/JointMvcAccessors.h"
 
-#include "engine/components/joints/JointMvcFiles.h"
-#include "engine/components/joints/JointMvcModels.h"
+#include "engine/components/joints/classifier/JointMvcFiles.h"
+#include "engine/components/joints/classifier/JointMvcModels.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "engine/components/joints/JointRecordsFile.h"
+#include "engine/components/joints/records/JointRecordsFile.h"
 
 #include "engine/components/classifier/MvcFiles.h"
 #include "engine/frame/legacy/OlderLog.h"

@@ -1,4 +1,4 @@
-#include "engine/components/joints/JointMvcLines.h"
+#include "engine/components/joints/classifier/JointMvcLines.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
-#include "engine/components/joints/JointMvcModels.h"
+#include "engine/components/joints/classifier/JointMvcModels.h"
 
-#include "engine/components/joints/JointMvcFiles.h"
-#include "engine/components/joints/JointMvcLines.h"
-#include "engine/components/joints/JointPopulation.h"
+#include "engine/components/joints/classifier/JointMvcFiles.h"
+#include "engine/components/joints/classifier/JointMvcLines.h"
+#include "engine/components/joints/classifier/JointPopulation.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 

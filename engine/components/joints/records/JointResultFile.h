@@ -6,7 +6,7 @@
 // types to the joint classifier while it trains, whether a file is written
 // or not (mode 0).
 
-#include "engine/components/joints/JointRecords.h"
+#include "engine/components/joints/records/JointRecords.h"
 
 #include <string>
 #include <string_view>

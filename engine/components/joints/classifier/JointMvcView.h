@@ -4,7 +4,7 @@
 // chosen features, each mapped to 0..400, turned by two angles and drawn
 // as crosses straight into the displayed image, clipped to it.
 
-#include "engine/components/joints/JointMvcData.h"
+#include "engine/components/joints/classifier/JointMvcData.h"
 
 #include <array>
 #include <memory>

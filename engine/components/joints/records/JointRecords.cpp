@@ -1,4 +1,4 @@
-#include "engine/components/joints/JointRecords.h"
+#include "engine/components/joints/records/JointRecords.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/frame/legacy/OlderLog.h"

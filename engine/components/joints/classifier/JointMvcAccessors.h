@@ -1,7 +1,7 @@
 #pragma once
 // Small read-outs of the joint classifier's stores for the classifier tool.
 
-#include "engine/components/joints/JointMvcData.h"
+#include "engine/components/joints/classifier/JointMvcData.h"
 
 #include <span>
 #include <string>
