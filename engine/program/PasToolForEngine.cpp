@@ -8,7 +8,7 @@
 #include "engine/inspection/legacy/board/BoardEntry.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/UnitBridges.h"
-#include "engine/inspection/unit/DefaultBoard.h"
+#include "engine/inspection/unit/engineunit/DefaultBoard.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/module/ResultsModule.h"

@@ -5,7 +5,7 @@
 
 #include "tools/boardsynth/lib/SavedScans.h"
 
-#include "engine/inspection/unit/PanelLogFile.h"
+#include "engine/inspection/unit/reports/PanelLogFile.h"
 #include "platform/sim/scene/BoardScene.h"
 #include "tools/simmachine/lib/ProfileFiles.h"
 

@@ -6,7 +6,7 @@
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
 #include "engine/frame/registry/RootPaths.h"
-#include "engine/inspection/unit/DefaultBoard.h"
+#include "engine/inspection/unit/engineunit/DefaultBoard.h"
 #include "engine/lighting/device/LightingControllerInterface.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/inspection/unit/BoardLoadForEngine.h"
+#include "engine/inspection/unit/engineunit/BoardLoadForEngine.h"
 
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/frame/control/Control.h"

@@ -1,10 +1,10 @@
-#include "engine/inspection/unit/OlderCodeBoardLoad.h"
+#include "engine/inspection/unit/engineunit/OlderCodeBoardLoad.h"
 
 #include "engine/board/BoardInfo.h"
 #include "engine/board/BoardLoadServices.h"
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/plx/PLXBoardInfoSource.h"
-#include "engine/inspection/unit/BoardLoadForEngine.h"
+#include "engine/inspection/unit/engineunit/BoardLoadForEngine.h"
 
 namespace
 {

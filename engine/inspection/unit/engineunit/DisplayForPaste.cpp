@@ -1,4 +1,4 @@
-#include "engine/inspection/unit/DisplayForPaste.h"
+#include "engine/inspection/unit/engineunit/DisplayForPaste.h"
 
 #include "engine/image/CHistogram.h"
 #include "engine/image/display/BaseDisplay.h"

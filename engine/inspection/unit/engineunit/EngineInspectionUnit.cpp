@@ -1,4 +1,4 @@
-#include "engine/inspection/unit/EngineInspectionUnit.h"
+#include "engine/inspection/unit/engineunit/EngineInspectionUnit.h"
 
 #include "engine/acquisition/UnitLog.h"
 #include "engine/frame/control/Control.h"

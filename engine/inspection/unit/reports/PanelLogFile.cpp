@@ -1,4 +1,4 @@
-#include "engine/inspection/unit/PanelLogFile.h"
+#include "engine/inspection/unit/reports/PanelLogFile.h"
 
 #include "platform/paths/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "engine/inspection/unit/CalibrationPlateTable.h"
+#include "engine/inspection/unit/reports/CalibrationPlateTable.h"
 
 #include "engine/image/display/BaseDisplay.h"
 

@@ -1,4 +1,4 @@
-#include "engine/inspection/unit/DefaultBoard.h"
+#include "engine/inspection/unit/engineunit/DefaultBoard.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/log/Log.h"

@@ -1,6 +1,6 @@
 // The older code's memory and text helpers.
 
-#include "engine/inspection/unit/OlderCodeBridges.h"
+#include "engine/inspection/unit/oldercode/OlderCodeBridges.h"
 
 #include <cstdlib>
 #include <cstring>

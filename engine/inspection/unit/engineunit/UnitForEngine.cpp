@@ -1,9 +1,9 @@
-#include "engine/inspection/unit/UnitForEngine.h"
+#include "engine/inspection/unit/engineunit/UnitForEngine.h"
 
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/unit/InspectionUnit.h"
-#include "engine/inspection/unit/OlderCodeBoardLoad.h"
+#include "engine/inspection/unit/engineunit/OlderCodeBoardLoad.h"
 #include "engine/paste/refplanes/RefPlaneManager.h"
 
 bool InspectionUnitForEngine::IsInspectionUnitActive() const

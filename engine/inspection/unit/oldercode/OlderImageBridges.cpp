@@ -4,7 +4,7 @@
 // whole process; the lists are guarded by one mutex, as the older code may
 // add from one thread while another hands them over.
 
-#include "engine/inspection/unit/OlderCodeBridges.h"
+#include "engine/inspection/unit/oldercode/OlderCodeBridges.h"
 
 #include "engine/acquisition/ICPool.h"
 #include "engine/acquisition/ImageContainer.h"
