@@ -18,8 +18,8 @@
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/LocationResults.h"
 #include "engine/results/legacy/StoreEntries.h"
-#include "support/EngineSetting.h"
-#include "support/FixedScales.h"
+#include "support/engine/EngineSetting.h"
+#include "support/scans/FixedScales.h"
 
 #include <benchmark/benchmark.h>
 

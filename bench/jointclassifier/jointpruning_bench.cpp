@@ -17,7 +17,7 @@
 #include "engine/components/joints/classifier/JointMvcModels.h"
 #include "engine/components/joints/classifier/JointMvcPruning.h"
 #include "platform/time/Clock.h"
-#include "tests/support/TempDrives.h"
+#include "tests/support/installation/TempDrives.h"
 
 #include <array>
 #include <cstdio>

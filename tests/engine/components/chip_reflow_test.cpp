@@ -14,7 +14,7 @@
 #include "engine/lighting/legacy/LightModes.h"
 
 #include "platform/sim/scene/PartPainter.h"
-#include "support/FixedScales.h"
+#include "support/scans/FixedScales.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "engine/components/links/ComponentLinks.h"
 #include "engine/image/legacy/OlderMouse.h"
 #include "platform/time/Clock.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -17,7 +17,7 @@
 #include "engine/machineio/status/MachineAlarms.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "platform/sim/portboard/PortBoardSimulator.h"
-#include "support/DeviceOfType.h"
+#include "support/engine/DeviceOfType.h"
 
 #include <functional>
 #include <string>

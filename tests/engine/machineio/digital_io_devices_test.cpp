@@ -11,7 +11,7 @@
 #include "engine/machineio/devices/U500Opto22IO.h"
 #include "engine/machineio/devices/WinRTIO.h"
 #include "platform/sim/portboard/PortBoardSimulator.h"
-#include "support/DeviceOfType.h"
+#include "support/engine/DeviceOfType.h"
 
 #include <atomic>
 #include <thread>

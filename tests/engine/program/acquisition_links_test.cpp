@@ -18,7 +18,7 @@
 #include "engine/paste/calibration/CCalPaste.h"
 
 #include "engine/acquisition/grabber/AcquisitionTestSupport.h"
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "engine/inspection/links/FiducialRunLink.h"
 #include "engine/machineio/links/NeighbourLinks.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

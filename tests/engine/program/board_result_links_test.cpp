@@ -10,7 +10,7 @@
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/legacy/StoreEntries.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

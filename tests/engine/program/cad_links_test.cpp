@@ -9,7 +9,7 @@
 #include "engine/frame/legacy/OlderCodeFolder.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

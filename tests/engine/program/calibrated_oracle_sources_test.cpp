@@ -7,7 +7,7 @@
 #include "engine/inspection/legacy/navigation/RowSelection.h"
 #include "engine/inspection/links/CalibratedOracleLink.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "engine/paste/calibration/area/CCalPasteArea.h"
 #include "platform/paths/Paths.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

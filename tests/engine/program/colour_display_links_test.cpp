@@ -12,8 +12,8 @@
 #include "engine/image/links/AcquisitionLink.h"
 #include "engine/image/links/OlderImageLinks.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
 
 #include <utility>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "engine/lighting/legacy/LightModes.h"
 #include "platform/sim/scene/PartPainter.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

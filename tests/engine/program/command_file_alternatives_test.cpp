@@ -5,9 +5,9 @@
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/results/commands/CommandFile.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
-#include "support/WorkingFolder.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include "engine/machineio/status/MachineAlarms.h"
 #include "engine/results/links/ClassifierResultsLink.h"
 #include "platform/sim/scene/PartPainter.h"
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

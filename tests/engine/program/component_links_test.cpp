@@ -31,8 +31,8 @@
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/links/ClassifierResultsLink.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "engine/results/links/ClassifierResultsLink.h"
 #include "platform/paths/Paths.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/frame/legacy/config/OlderCodeServices.h"
 #include "engine/frame/links/CrashLogLink.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

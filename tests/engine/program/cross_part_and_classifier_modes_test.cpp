@@ -19,8 +19,8 @@
 #include "engine/inspection/links/OlderClassifierLink.h"
 #include "engine/paste/calibration/Scales.h"
 #include "platform/sim/scene/PartPainter.h"
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

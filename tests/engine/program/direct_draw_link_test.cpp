@@ -9,9 +9,9 @@
 #include "platform/display/DisplayHost.h"
 #include "platform/display/SurfaceLayout.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
-#include "support/TestDisplayNamespace.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/TestDisplayNamespace.h"
 
 #include <algorithm>
 #include <vector>

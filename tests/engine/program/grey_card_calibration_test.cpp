@@ -15,8 +15,8 @@
 #include "platform/sim/lighting/LightModel.h"
 #include "platform/sim/lighting/SimulatedLightingController.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/OlderCodeFrameStore.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/scans/OlderCodeFrameStore.h"
 #include "tools/roadworld/AcquisitionWorld.h"
 #include "tools/roadworld/StageWorld.h"
 

@@ -6,7 +6,7 @@
 #include "engine/components/links/ComponentLinks.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <cstring>
 

@@ -14,7 +14,7 @@
 #include "engine/paste/calibration/pas/PasCalibration.h"
 #include "engine/paste/intensity/IntensityCalibration.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

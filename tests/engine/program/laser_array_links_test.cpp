@@ -11,7 +11,7 @@
 #include "engine/inspection/calibration/LaserLineTable.h"
 #include "engine/results/links/LaserCheckLink.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/sim/grabber/LaserLineFrame.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 #include "tools/roadworld/AcquisitionWorld.h"
 
 #include <gtest/gtest.h>

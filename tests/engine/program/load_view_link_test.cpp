@@ -6,7 +6,7 @@
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <vector>
 

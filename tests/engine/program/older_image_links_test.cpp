@@ -7,8 +7,8 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/lighting/legacy/LightModes.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <vector>
 

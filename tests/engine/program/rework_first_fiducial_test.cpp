@@ -4,7 +4,7 @@
 #include "engine/frame/links/ControlLinks.h"
 #include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

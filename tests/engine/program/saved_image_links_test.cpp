@@ -14,8 +14,8 @@
 #include "engine/inspection/legacy/savedimages/RunStatistics.h"
 #include "engine/inspection/legacy/savedimages/SavedImageRuns.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

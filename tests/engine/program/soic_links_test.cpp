@@ -5,7 +5,7 @@
 #include "engine/components/links/ComponentLinks.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

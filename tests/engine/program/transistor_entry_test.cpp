@@ -12,8 +12,8 @@
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/paste/calibration/Scales.h"
 #include "platform/sim/scene/PartPainter.h"
-#include "support/InstalledEngineLinks.h"
-#include "support/TempDrives.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/links/InspectorLinks.h"
 
-#include "support/InstalledEngineLinks.h"
-#include "support/WorkingFolder.h"
+#include "support/engine/InstalledEngineLinks.h"
+#include "support/installation/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/board/legacy/library/DeviceTypeRecord.h"
 #include "engine/lighting/legacy/LightingModuleInterface.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <cstring>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "engine/frame/legacy/OlderCodeFolder.h"
 #include "engine/frame/links/OlderStartupLinks.h"
 
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -23,9 +23,9 @@
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "engine/results/links/ResultsUnitLink.h"
-#include "support/FixedScales.h"
-#include "support/SiteProgramStubs.h"
-#include "support/TempDrives.h"
+#include "support/installation/SiteProgramStubs.h"
+#include "support/installation/TempDrives.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 

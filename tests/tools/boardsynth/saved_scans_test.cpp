@@ -10,7 +10,7 @@
 #include "tools/simmachine/lib/ProfileFiles.h"
 
 #include "support/RunTool.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
 #include "platform/com/Conversions.h"
-#include "support/GoldenImage.h"
-#include "support/ProjectFont.h"
+#include "support/images/GoldenImage.h"
+#include "support/images/ProjectFont.h"
 #include "tools/roadworld/TempDrives.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the edit of values; the description filter on a table of its own.
 
 #include "support/ComArrays.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"

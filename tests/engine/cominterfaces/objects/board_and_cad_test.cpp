@@ -4,8 +4,8 @@
 // the placement file's width, the panel count and the insertion mark.
 
 #include "GeometryFixture.h"
-#include "support/FixedScales.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
+#include "support/scans/FixedScales.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/DisplayGrabLink.h"

@@ -2,7 +2,7 @@
 // state, the inspect-all training requests, and the production, training
 // and result controls through the engine object.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "Veskor/VeskorAdmission.h"
 #include "engine/board/BoardInfo.h"

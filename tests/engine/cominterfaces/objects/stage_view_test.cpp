@@ -3,7 +3,7 @@
 // navigation over a small view table, through the engine object on the
 // dummy table.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/cominterfaces/display/CIDisplay.h"

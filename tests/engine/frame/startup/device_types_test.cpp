@@ -2,7 +2,7 @@
 // with its own registry values, without a step knowing it; a failing
 // device's text becomes the start-up's error text.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/acquisition/framestore/FrameStoreForFrame.h"
 #include "engine/frame/startup/GlobalInfo.h"

@@ -2,7 +2,7 @@
 // subsystem: PLC and machine I/O settings, the AWA widths, and the frame
 // object's own small operations.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ZQXFrame.h"

@@ -8,7 +8,7 @@
 #include "platform/kernel/NamedObjects.h"
 #include "platform/serial/PortNames.h"
 #include "platform/sim/plc/SimulatedPlc.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "engine/machineio/status/InputChangeHandler.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "platform/kernel/NamedObjects.h"
-#include "support/IdleEngineStarts.h"
+#include "support/engine/IdleEngineStarts.h"
 
 #include <atomic>
 #include <chrono>

@@ -17,7 +17,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/sim/gem/GemClient.h"
 #include "platform/sim/gem/GemServerStandIn.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // crawl of no steps writes only its header.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 // or type, and the row edits.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 

@@ -4,7 +4,7 @@
 // result rows, the fiducial-lit types and the engineer's "go to view".
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 // the board's types by the nearest body, the report, and the dispatch step.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 

@@ -5,7 +5,7 @@
 // its presence.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 

@@ -5,7 +5,7 @@
 // files. False (with the failure recorded) when the board could not be
 // written.
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 #include "tools/boardsynth/lib/BoardSynth.h"
 #include "tools/siminstallation/InstallationTexts.h"
 #include "tools/simmachine/lib/ProfileFiles.h"

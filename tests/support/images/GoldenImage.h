@@ -3,7 +3,7 @@
 // folder of goldens); a differing drawing is written to the test's temporary
 // folder for a look.
 
-#include "support/Gunzipped.h"
+#include "support/images/Gunzipped.h"
 
 #include <gtest/gtest.h>
 

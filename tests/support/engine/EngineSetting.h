@@ -5,12 +5,12 @@
 // back afterwards.
 
 #include "InstalledEngineLinks.h"
-#include "SimulatedInstallation.h"
+#include "support/installation/SimulatedInstallation.h"
 
 #include "engine/frame/config/InspUnitConfigFile.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "platform/display/DisplayHost.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -5,7 +5,7 @@
 // engine makes its own.
 
 #include "Veskor/IKT4Operations.h"
-#include "support/IdleEngineStarts.h"
+#include "support/engine/IdleEngineStarts.h"
 
 class IdleKT4 : public kyv::comobject::IKT4Operations, public IdleEngineStarts
 {

@@ -7,7 +7,7 @@
 #include "EngineSetting.h"
 
 #include "engine/comobject/ComKT4.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 
