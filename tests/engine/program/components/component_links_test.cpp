@@ -28,6 +28,7 @@
 #include "engine/machineio/links/NeighbourLinks.h"
 #include "engine/program/JointsForOlderMeasures.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/links/ClassifierResultsLink.h"
 
@@ -64,6 +65,7 @@ protected:
         set_pad_auto_learn_counts(9, 9);
         pad_table() = PadTable{};
         set_view_file_name("");
+        older_results_module().Reset();
         reset_older_config();
         std::filesystem::current_path(previous_);
     }
