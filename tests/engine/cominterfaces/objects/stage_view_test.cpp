@@ -16,7 +16,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/paste/calibration/PasteScales.h"
-#include "engine/program/BoardEditsForOperator.h"
+#include "engine/program/board/BoardEditsForOperator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/lighting/control/LightingControl.h"
 #include "engine/lighting/legacy/LightModes.h"
-#include "engine/program/LightingForAcquisition.h"
+#include "engine/program/acquisition/LightingForAcquisition.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // through the engine program's link.
 
 #include "engine/acquisition/links/U500Link.h"
-#include "engine/program/U500ForAcquisition.h"
+#include "engine/program/acquisition/U500ForAcquisition.h"
 #include "platform/sim/u500/U500Simulator.h"
 
 #include <gtest/gtest.h>

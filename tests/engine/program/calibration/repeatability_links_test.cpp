@@ -14,7 +14,7 @@
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/paste/calibration/Scales.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
-#include "engine/program/RepeatabilityForMachine.h"
+#include "engine/program/calibration/RepeatabilityForMachine.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
 #include "engine/results/repeatability/RrStudy.h"
 #include "platform/kernel/NamedObjects.h"

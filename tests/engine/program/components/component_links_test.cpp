@@ -26,7 +26,7 @@
 #include "engine/inspection/links/OlderMeasuresLink.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/machineio/links/NeighbourLinks.h"
-#include "engine/program/JointsForOlderMeasures.h"
+#include "engine/program/components/JointsForOlderMeasures.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"

@@ -5,7 +5,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "engine/program/EngineLinks.h"
-#include "engine/program/ResultsForBoardScan.h"
+#include "engine/program/results/ResultsForBoardScan.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/gem/GemBoardReport.h"
