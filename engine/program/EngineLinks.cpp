@@ -65,6 +65,7 @@
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/paste/calibration/pas/PasteTablesForBoard.h"
 #include "engine/paste/intensity/IntensityForLighting.h"
+#include "engine/program/AlgorithmCatalogueForEngine.h"
 #include "engine/program/BoardEditsForOperator.h"
 #include "engine/program/BoardObjectForResults.h"
 #include "engine/program/BoardProgramsForEngine.h"
@@ -289,6 +290,10 @@ struct EngineLinkSet
     // The older road's 2-D algorithm entries, their scales records and
     // colour tables.
     AlgorithmEntriesForEngine olderAlgorithms;
+    // The bus's algorithm table: the primary algorithms of the registries.
+    AlgorithmCatalogueForEngine algorithmCatalogue;
+    LinkInstallation<AlgorithmCatalogueLink> algorithmCatalogueInstalled =
+        install_algorithm_catalogue_link(algorithmCatalogue);
     // The older road's orientation and free-floating polarity checks.
     PolarityForEngine polarity;
     PolarityNeighboursForEngine polarityNeighbours;
