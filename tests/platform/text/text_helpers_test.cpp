@@ -1,9 +1,11 @@
 // The shared text helpers, each over a table of its edges.
 
 #include "platform/text/Text.h"
+#include "platform/text/WholeNumbers.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using kyv::text::HexLetters;
@@ -93,6 +95,66 @@ TEST(ReplaceExtension, ReplacesTheLastPartsExtensionOrAppends)
     {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(kyv::text::ReplaceExtension(c.path, c.extension), c.expected);
+    }
+}
+
+TEST(WholeInt, TakesOnlyAWholeDecimalWordWithinInt)
+{
+    using kyv::text::PlusSign;
+    struct Case
+    {
+        const char* text;
+        std::optional<int> refused; // with PlusSign::Refused
+        std::optional<int> allowed; // with PlusSign::Allowed
+    };
+    const Case cases[] = {
+        {"", std::nullopt, std::nullopt},
+        {"0", 0, 0},
+        {"42", 42, 42},
+        {"-42", -42, -42},
+        {"+42", std::nullopt, 42},
+        {"+", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"+-4", std::nullopt, -4},
+        {"++4", std::nullopt, std::nullopt},
+        {"007", 7, 7},
+        {"2147483647", 2147483647, 2147483647},
+        {"-2147483648", -2147483647 - 1, -2147483647 - 1},
+        {"2147483648", std::nullopt, std::nullopt},
+        {"-2147483649", std::nullopt, std::nullopt},
+        {"99999999999999999999", std::nullopt, std::nullopt},
+        {" 4", std::nullopt, std::nullopt},
+        {"4 ", std::nullopt, std::nullopt},
+        {"4x", std::nullopt, std::nullopt},
+        {"0x1F", std::nullopt, std::nullopt},
+        {"1.5", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(kyv::text::WholeInt(c.text), c.refused);
+        EXPECT_EQ(kyv::text::WholeInt(c.text, PlusSign::Allowed), c.allowed);
+    }
+}
+
+TEST(WholeInt, TheYesNoFormLeavesTheValueAsTheNumberReaderDoes)
+{
+    struct Case
+    {
+        const char* text;
+        bool read;
+        int value; // starts as -7
+    };
+    const Case cases[] = {
+        {"12", true, 12}, {"12x", false, 12},        {"x12", false, -7},
+        {"", false, -7},  {"4294967296", false, -7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        int value = -7;
+        EXPECT_EQ(kyv::text::ReadWholeInt(c.text, value), c.read);
+        EXPECT_EQ(value, c.value);
     }
 }
 
