@@ -110,12 +110,15 @@
 #include "engine/program/startup/OlderCodeOperationsForEngine.h"
 #include "engine/program/startup/PasteStartupForEngine.h"
 #include "engine/program/startup/PyramidSettingForEngine.h"
+#include "engine/program/components/AlgorithmCatalogueForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/gem/GemLink.h"
 #include "engine/results/gem/HostLinkForEngine.h"
 #include "engine/results/hosts/HostsForResults.h"
 #include "engine/results/legacy/ResultsStartup.h"
+#include "engine/results/legacy/module/BoardResultForOutputs.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/repeatability/RrStudyLink.h"
 
@@ -178,6 +181,11 @@ struct EngineLinkSet
     kyv::results::LatestBoardResult lastBoard;
     kyv::results::BoardResultSubscription lastBoardSubscribed = boardResults.Subscribe(lastBoard);
     BoardResultsForOverlay overlayResults{lastBoard};
+    // The board's result files and GEM report are written from the value
+    // handed here.
+    kyv::results::BoardResultForOutputs boardOutputs;
+    kyv::results::BoardResultSubscription boardOutputsSubscribed =
+        boardResults.Subscribe(boardOutputs);
     LightModeForAcquisition lightModeForAcquisition;
     OperatorQuestionsForAcquisition questionsForAcquisition;
     HeightCalibrationForAcquisition heightCalibrationForAcquisition;
@@ -194,7 +202,7 @@ struct EngineLinkSet
     ErrorImagesForEngine errorImages;
     ReadyQueueForEngine unitReadyQueue;
     // The inspectors ask whether saved images are being inspected.
-    SavedImagesForInspectors savedImages;
+    SavedImagesForInspectors savedImages{engine_interface_services().savedImages};
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -282,6 +290,10 @@ struct EngineLinkSet
     // The older road's 2-D algorithm entries, their scales records and
     // colour tables.
     AlgorithmEntriesForEngine olderAlgorithms;
+    // The bus's algorithm table: the primary algorithms of the registries.
+    AlgorithmCatalogueForEngine algorithmCatalogue;
+    LinkInstallation<AlgorithmCatalogueLink> algorithmCatalogueInstalled =
+        install_algorithm_catalogue_link(algorithmCatalogue);
     // The older road's orientation and free-floating polarity checks.
     PolarityForEngine polarity;
     PolarityNeighboursForEngine polarityNeighbours;
@@ -399,7 +411,7 @@ struct EngineLinkSet
     ControlServicesForEngine controlServices;
     BoardResultsForOpto22 resultsForOpto22;
     BoardCountForMachine boardCount;
-    BoardRequestsForEngine boardRequests;
+    BoardRequestsForEngine boardRequests{lastBoard};
     MachineForResults machineForResults;
     ViewCountForMachine viewCount;
     BarcodeMachineForReader barcodeMachine;
@@ -519,8 +531,8 @@ void InstallEngineLinks()
          [] { return get_fiducial_failure(scan_context().fiducials) != 0 ? 1 : 0; },
          [] { return fiducial_scores(scan_context().fiducials); }});
     install_older_code_operations();
-    InstallKT4Implementation();
-    InstallInterfaceObjects();
+    InstallKT4Implementation(engine_interface_services());
+    InstallInterfaceObjects(engine_interface_services());
     install_zode_command("MEI", &mei_command);
     install_zode_command("u500", &u500_command);
     install_zode_command("stage", &stage_command);

@@ -282,44 +282,37 @@ int Fail(const std::string& message)
     return 2;
 }
 
-} // namespace
+using Values = std::map<std::string, std::string>;
 
-int main(int argc, char** argv)
+// Each reader below takes its options into the spec and answers the first
+// problem it finds, empty when there is none.
+
+std::string ReadSizesAndDefects(const Values& v, BoardSpec& spec)
 {
-    const Arguments arguments = Parse(argc, argv);
-    if (arguments.help)
-    {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!arguments.error.empty())
-        return Fail(arguments.error + " (see --help)");
-    for (const char* required :
-         {"--install", "--board", "--panels", "--locations", "--seed", "--noise"})
-        if (arguments.values.count(required) == 0)
-            return Fail(std::string(required) + " is required (see --help)");
-
-    const auto& v = arguments.values;
-    BoardSpec spec;
     spec.name = v.at("--board");
     if (!Whole(v.at("--panels"), spec.panels))
-        return Fail("--panels must be a whole number");
+        return "--panels must be a whole number";
     if (!Whole(v.at("--locations"), spec.locationsPerPanel))
-        return Fail("--locations must be a whole number");
+        return "--locations must be a whole number";
     if (!Whole(v.at("--seed"), spec.seed))
-        return Fail("--seed must be a whole number from 0 to 2^64-1");
+        return "--seed must be a whole number from 0 to 2^64-1";
     if (!Real(v.at("--noise"), spec.noiseSigma))
-        return Fail("--noise must be a number of microns");
+        return "--noise must be a number of microns";
     if (const auto defects = v.find("--defects"); defects != v.end())
     {
         if (defects->second != "all" && defects->second != "none")
-            return Fail("--defects takes all or none");
+            return "--defects takes all or none";
         spec.plantDefects = defects->second == "all";
     }
+    return {};
+}
+
+std::string ReadSceneShifts(const Values& v, BoardSpec& spec)
+{
     if (const auto shift = v.find("--shift-x"); shift != v.end())
         if (!Whole(shift->second, spec.sceneShiftX) || spec.sceneShiftX == 0 ||
             std::abs(spec.sceneShiftX) > kMaxSceneShiftX)
-            return Fail("--shift-x must be a whole number of microns, -1000 to 1000, not 0");
+            return "--shift-x must be a whole number of microns, -1000 to 1000, not 0";
     if (const auto layout = v.find("--pas-layout"); layout != v.end())
     {
         const std::size_t colon = layout->second.find(':');
@@ -327,28 +320,15 @@ int main(int argc, char** argv)
             !Whole(layout->second.substr(0, colon), spec.pasLayoutCopies) ||
             !Whole(layout->second.substr(colon + 1), spec.pasLayoutPitch) ||
             spec.pasLayoutCopies < 1)
-            return Fail("--pas-layout takes COPIES:PITCH_UM, both whole numbers");
+            return "--pas-layout takes COPIES:PITCH_UM, both whole numbers";
     }
+    return {};
+}
+
+std::string ReadFlags(const Values& v, BoardSpec& spec)
+{
     spec.fiducialMarks = v.contains("--fiducial-marks");
     spec.padSteps = v.contains("--pad-steps");
-    if (const auto vendors = v.find("--vendors"); vendors != v.end())
-    {
-        std::string_view rest = vendors->second;
-        while (true)
-        {
-            const std::size_t comma = rest.find(',');
-            const std::string name(rest.substr(0, comma));
-            if (!IsVendorName(name) ||
-                std::find(spec.vendors.begin(), spec.vendors.end(), name) != spec.vendors.end())
-                return Fail("--vendors takes distinct names of 1 to 15 letters and digits");
-            spec.vendors.push_back(name);
-            if (comma == std::string_view::npos)
-                break;
-            rest.remove_prefix(comma + 1);
-        }
-        if (!spec.padSteps || spec.vendors.size() > 9)
-            return Fail("--vendors takes at most 9 names, with --pad-steps");
-    }
     spec.partNumberTypes = v.contains("--part-number-types");
     spec.cameraViews = v.contains("--camera-views");
     spec.regionTypes = v.contains("--region-types");
@@ -370,7 +350,35 @@ int main(int argc, char** argv)
     spec.chipBodies = v.contains("--chip-bodies");
     spec.areaCoverage = v.contains("--area-coverage");
     spec.splitComponents = v.contains("--split-components");
-    // Options that mean something only beside others.
+    return {};
+}
+
+std::string ReadVendors(const Values& v, BoardSpec& spec)
+{
+    const auto vendors = v.find("--vendors");
+    if (vendors == v.end())
+        return {};
+    std::string_view rest = vendors->second;
+    while (true)
+    {
+        const std::size_t comma = rest.find(',');
+        const std::string name(rest.substr(0, comma));
+        if (!IsVendorName(name) ||
+            std::find(spec.vendors.begin(), spec.vendors.end(), name) != spec.vendors.end())
+            return "--vendors takes distinct names of 1 to 15 letters and digits";
+        spec.vendors.push_back(name);
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    if (!spec.padSteps || spec.vendors.size() > 9)
+        return "--vendors takes at most 9 names, with --pad-steps";
+    return {};
+}
+
+// Options that mean something only beside others.
+std::string CheckCompanions(const Values&, BoardSpec& spec)
+{
     const struct
     {
         bool given;
@@ -395,103 +403,143 @@ int main(int argc, char** argv)
     };
     for (const auto& need : needs)
         if (need.given && !need.besideWhatItNeeds)
-            return Fail(need.message);
+            return need.message;
+    return {};
+}
+
+std::string ReadCounts(const Values& v, BoardSpec& spec)
+{
     if (const auto feeders = v.find("--feeders"); feeders != v.end())
         if (!Whole(feeders->second, spec.feeders) || spec.feeders < 1 || spec.feeders > 99)
-            return Fail("--feeders takes a number of feeders from 1 to 99");
+            return "--feeders takes a number of feeders from 1 to 99";
     if (const auto untrained = v.find("--untrained"); untrained != v.end())
         if (!Whole(untrained->second, spec.untrained) || spec.untrained < 0 ||
             spec.untrained > static_cast<long long>(spec.panels) * spec.locationsPerPanel)
-            return Fail("--untrained takes a number of locations from 0 to the board's");
+            return "--untrained takes a number of locations from 0 to the board's";
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
-            return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");
-    if (const auto placement = v.find("--placement"); placement != v.end())
+            return "--omit-mark takes a mark number from 1, with --fiducial-marks";
+    return {};
+}
+
+std::string ReadPlacement(const Values& v, BoardSpec& spec)
+{
+    const auto placement = v.find("--placement");
+    if (placement == v.end())
+        return {};
+    const std::string& text = placement->second;
+    const std::size_t first = text.find(',');
+    const std::size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+    kyv::sim::ScenePlacement p;
+    if (second == std::string::npos || !Real(text.substr(0, first), p.dx) ||
+        !Real(text.substr(first + 1, second - first - 1), p.dy) ||
+        !Real(text.substr(second + 1), p.degrees) ||
+        std::fabs(p.dx) > kyv::sim::kMaxScenePlacementShift ||
+        std::fabs(p.dy) > kyv::sim::kMaxScenePlacementShift ||
+        std::fabs(p.degrees) > kyv::sim::kMaxScenePlacementTurn)
+        return "--placement takes DX,DY,DEG: microns within +-5000, degrees within +-5";
+    spec.placement = p;
+    return {};
+}
+
+std::string ReadSnapCamera(const Values& v, BoardSpec& spec)
+{
+    const auto camera = v.find("--snap-camera");
+    if (camera == v.end())
+        return {};
+    const std::string& text = camera->second;
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || !Real(text.substr(0, comma), spec.snapScale) ||
+        !Real(text.substr(comma + 1), spec.snapSkewDegrees) || spec.snapScale < 0.5 ||
+        spec.snapScale > 2 || std::fabs(spec.snapSkewDegrees) > kyv::sim::kMaxSnapSkewDegrees ||
+        !spec.fiducialMarks)
+        return "--snap-camera takes SCALE,DEG: 0.5 to 2 and degrees within +-5, with "
+               "--fiducial-marks";
+    return {};
+}
+
+std::string ReadCalibrationPins(const Values& v, BoardSpec& spec)
+{
+    const auto pins = v.find("--calibration-pins");
+    if (pins == v.end())
+        return {};
+    std::string_view rest = pins->second;
+    while (true)
     {
-        const std::string& text = placement->second;
-        const std::size_t first = text.find(',');
-        const std::size_t second = first == std::string::npos ? first : text.find(',', first + 1);
-        kyv::sim::ScenePlacement p;
-        if (second == std::string::npos || !Real(text.substr(0, first), p.dx) ||
-            !Real(text.substr(first + 1, second - first - 1), p.dy) ||
-            !Real(text.substr(second + 1), p.degrees) ||
-            std::fabs(p.dx) > kyv::sim::kMaxScenePlacementShift ||
-            std::fabs(p.dy) > kyv::sim::kMaxScenePlacementShift ||
-            std::fabs(p.degrees) > kyv::sim::kMaxScenePlacementTurn)
-            return Fail("--placement takes DX,DY,DEG: microns within +-5000, degrees within +-5");
-        spec.placement = p;
+        const std::size_t comma = rest.find(',');
+        int height = 0;
+        if (!Whole(std::string(rest.substr(0, comma)), height))
+            return "--calibration-pins takes whole numbers of microns, comma separated";
+        spec.calibrationPins.push_back(height);
+        if (comma == std::string_view::npos || spec.calibrationPins.size() > kMaxCalibrationPins)
+            break;
+        rest.remove_prefix(comma + 1);
     }
-    if (const auto camera = v.find("--snap-camera"); camera != v.end())
-    {
-        const std::string& text = camera->second;
-        const std::size_t comma = text.find(',');
-        if (comma == std::string::npos || !Real(text.substr(0, comma), spec.snapScale) ||
-            !Real(text.substr(comma + 1), spec.snapSkewDegrees) || spec.snapScale < 0.5 ||
-            spec.snapScale > 2 || std::fabs(spec.snapSkewDegrees) > kyv::sim::kMaxSnapSkewDegrees ||
-            !spec.fiducialMarks)
-            return Fail("--snap-camera takes SCALE,DEG: 0.5 to 2 and degrees within +-5, with "
-                        "--fiducial-marks");
-    }
-    if (const auto pins = v.find("--calibration-pins"); pins != v.end())
-    {
-        std::string_view rest = pins->second;
-        while (true)
-        {
-            const std::size_t comma = rest.find(',');
-            int height = 0;
-            if (!Whole(std::string(rest.substr(0, comma)), height))
-                return Fail("--calibration-pins takes whole numbers of microns, comma separated");
-            spec.calibrationPins.push_back(height);
-            if (comma == std::string_view::npos ||
-                spec.calibrationPins.size() > kMaxCalibrationPins)
-                break;
-            rest.remove_prefix(comma + 1);
-        }
-    }
-    if (const std::string problem = CheckSpec(spec); !problem.empty())
-        return Fail(problem);
-    std::optional<SavedSetRequest> savedSet;
+    return {};
+}
+
+// The board's spec from the arguments, in the order the problems are told.
+std::string ReadSpec(const Values& v, BoardSpec& spec)
+{
+    using Reader = std::string (*)(const Values&, BoardSpec&);
+    for (const Reader read :
+         {ReadSizesAndDefects, ReadSceneShifts, ReadFlags, ReadVendors, CheckCompanions, ReadCounts,
+          ReadPlacement, ReadSnapCamera, ReadCalibrationPins})
+        if (std::string problem = read(v, spec); !problem.empty())
+            return problem;
+    return CheckSpec(spec);
+}
+
+std::string ReadSavedSet(const Values& v, std::optional<SavedSetRequest>& savedSet)
+{
     if (const auto saved = v.find("--saved-scans"); saved != v.end())
     {
         std::string problem;
         savedSet = ParseSavedSet(saved->second, problem);
         if (!savedSet)
-            return Fail(problem);
+            return problem;
     }
     if (const auto move = v.find("--move-saved-plan"); move != v.end())
         if (!savedSet || !Whole(move->second, savedSet->moveFirstScanX) ||
             savedSet->moveFirstScanX == 0 || std::abs(savedSet->moveFirstScanX) > kMaxSavedPlanMove)
-            return Fail("--move-saved-plan takes DX microns (not 0, within +-100000) with "
-                        "--saved-scans");
+            return "--move-saved-plan takes DX microns (not 0, within +-100000) with "
+                   "--saved-scans";
+    return {};
+}
 
-    const std::filesystem::path installation = v.at("--install");
-    std::string error;
-    const auto library = LibraryFileOf(installation, error);
-    if (!library)
-        return Fail(error);
-    const SynthBoard board = Synthesise(spec);
+std::string WriteBoard(const BoardSpec& spec, const SynthBoard& board,
+                       const std::filesystem::path& installation,
+                       const std::filesystem::path& library,
+                       const std::optional<SavedSetRequest>& savedSet)
+{
     WrittenFiles written;
     ProXmlSettings settings = DefaultProXmlSettings();
     if (spec.partNumberTypes)
         for (const auto& setting : PartNumberTypeProXmlSettings())
             settings.push_back(setting);
-    if (!WriteInstallation(board, installation, *library, settings, written, error))
-        return Fail(error);
+    std::string error;
+    if (!WriteInstallation(board, installation, library, settings, written, error))
+        return error;
     if (savedSet && !WriteSavedScans(board, installation, *savedSet, written, error))
-        return Fail(error);
+        return error;
     for (const auto& file : written.files)
         std::printf("wrote %s\n", file.string().c_str());
-    if (spec.components)
-    {
-        std::map<std::string_view, int> kinds;
-        for (const ComponentTruth& truth : board.componentTruth)
-            ++kinds[ComponentKindName(truth.kind)];
-        std::printf("board %s: %zu components", spec.name.c_str(), board.components.size());
-        for (const auto& [kind, count] : kinds)
-            std::printf(", %s %d", std::string(kind).c_str(), count);
-        std::printf("\n");
-        return 0;
-    }
+    return {};
+}
+
+void PrintComponentSummary(const BoardSpec& spec, const SynthBoard& board)
+{
+    std::map<std::string_view, int> kinds;
+    for (const ComponentTruth& truth : board.componentTruth)
+        ++kinds[ComponentKindName(truth.kind)];
+    std::printf("board %s: %zu components", spec.name.c_str(), board.components.size());
+    for (const auto& [kind, count] : kinds)
+        std::printf(", %s %d", std::string(kind).c_str(), count);
+    std::printf("\n");
+}
+
+void PrintLocationSummary(const BoardSpec& spec, const SynthBoard& board)
+{
     std::map<PlantedKind, int> planted;
     for (const TruthRecord& truth : board.truth)
         ++planted[truth.kind];
@@ -503,5 +551,45 @@ int main(int argc, char** argv)
         std::printf(", %s %d", std::string(KindName(PlantedKind::Reversed)).c_str(),
                     planted[PlantedKind::Reversed]);
     std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Arguments arguments = Parse(argc, argv);
+    if (arguments.help)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!arguments.error.empty())
+        return Fail(arguments.error + " (see --help)");
+    for (const char* required :
+         {"--install", "--board", "--panels", "--locations", "--seed", "--noise"})
+        if (arguments.values.count(required) == 0)
+            return Fail(std::string(required) + " is required (see --help)");
+
+    const Values& v = arguments.values;
+    BoardSpec spec;
+    if (const std::string problem = ReadSpec(v, spec); !problem.empty())
+        return Fail(problem);
+    std::optional<SavedSetRequest> savedSet;
+    if (const std::string problem = ReadSavedSet(v, savedSet); !problem.empty())
+        return Fail(problem);
+
+    const std::filesystem::path installation = v.at("--install");
+    std::string error;
+    const auto library = LibraryFileOf(installation, error);
+    if (!library)
+        return Fail(error);
+    const SynthBoard board = Synthesise(spec);
+    if (const std::string problem = WriteBoard(spec, board, installation, *library, savedSet);
+        !problem.empty())
+        return Fail(problem);
+    if (spec.components)
+        PrintComponentSummary(spec, board);
+    else
+        PrintLocationSummary(spec, board);
     return 0;
 }

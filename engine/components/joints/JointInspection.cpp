@@ -349,154 +349,295 @@ int joint_grey_check(const std::string& name, int x1, int y1, int x2, int y2, in
     return mean <= limit ? 1 : 0;
 }
 
-int inspect_actual_fillet(const std::string& name, const std::string& component, int x1, int y1,
-                          int x2, int y2, int ori, int a, int dLimit, int cLimit, int fLimit,
-                          std::string& text, int wLimit, int* saveFlag)
+namespace
 {
-    // 1.
+
+// The working state of one joint's inspection: what inspect_actual_fillet
+// derives on its way from the joint's box to the verdict, one step per
+// method, in the order they run. Lives for one call; the joint counters, the
+// graphs and the classifier keep what outlives it.
+class FilletInspection
+{
+public:
+    FilletInspection(const std::string& name, const std::string& component, int ori, int a,
+                     JointLimits limits, std::string& text, int* saveFlag);
+
+    // Every step in order; the verdict (1 pass, 0 fail), -1 in the recording
+    // pass.
+    int Run(int x1, int y1, int x2, int y2);
+
+private:
+    void ClampBoxAndProbe(int x1, int y1, int x2, int y2);
+    void DrawBox();
+    void SetGraphSide();
+    void MeasureCopper();
+    // False in the recording pass.
+    bool MeasureJoint();
+    void PassOnFailMask();
+    void ChooseConvexity();
+    void Judge();
+    void DrawLabels();
+    void SetFeatureVector();
+    void RecordJoint();
+    void CountJoint();
+    // The joint classifier overrides the verdict once it decides.
+    void ApplyClassifier();
+    void StoreJointData();
+    void BoxFailure();
+
+    const std::string& name_;
+    const std::string& component_;
+    const int a_;
+    const JointLimits limits_;
+    std::string& text_;
+    int* const saveFlag_;
+    const CurTypeGeometry& g_;
+    const int procs_;
+    const int enable_;
+
+    JointBox box_{};
+    int good_ = 0, bad_ = 0, models_ = 0;
+    JointProbeRecord probe_{};
+    bool recording_ = false;
+    bool drawing_ = false;
+    int k_ = 2;
+    int copper_ = 0;
+    bool copperDominated_ = false;
+    Fillet m_;
+    int pass_ = 0;
+    int mask_ = 0;
+    int c_ = 0;
+    int redLow_ = 0;
+    int measuredD_ = 0, measuredC_ = 0;
+    int d_ = 0;
+    int colour_ = 6;
+    bool labels_ = false;
+    int mode_ = 0;
+    JointMeasureVector features_{};
+    char key_[96] = {};
+    int number_ = 0;
+};
+
+FilletInspection::FilletInspection(const std::string& name, const std::string& component, int ori,
+                                   int a, JointLimits limits, std::string& text, int* saveFlag)
+    : name_(name), component_(component), a_(a), limits_(limits), text_(text), saveFlag_(saveFlag),
+      g_(scan_context().road.dispatch.geometry), procs_(g_.camdata[0]),
+      enable_(get_joint_mvc_enable())
+{
+    box_.ori = ori;
+}
+
+int FilletInspection::Run(int x1, int y1, int x2, int y2)
+{
+    ClampBoxAndProbe(x1, y1, x2, y2);
+    log_printf("inspect_actual_fillet 2. After get_joint_features %.10s", name_.c_str());
+    DrawBox();
+    SetGraphSide();
+    MeasureCopper();
+    if (!MeasureJoint())
+        return -1;
+    PassOnFailMask();
+    log_printf("joint_start= %3d  end= %3d  Len=%2d  Ori= %3d  vloc= %3d  vloc2= %3d, Rcs= %2d, "
+               "Gcs= %2d",
+               m_.start, m_.end, m_.length, box_.ori, m_.red, m_.second, m_.redCount,
+               m_.secondCount);
+    ChooseConvexity();
+    Judge();
+    DrawLabels();
+    SetFeatureVector();
+    RecordJoint();
+    CountJoint();
+    ApplyClassifier();
+    StoreJointData();
+    BoxFailure();
+    return pass_;
+}
+
+void FilletInspection::ClampBoxAndProbe(int x1, int y1, int x2, int y2)
+{
     x1 = std::clamp(x1, 0, std::max(XS - 1, 0));
     x2 = std::clamp(x2, x1, std::max(XS - 1, 0));
     y1 = std::clamp(y1, 0, std::max(YS - 1, 0));
     y2 = std::clamp(y2, y1, std::max(YS - 1, 0));
-    const JointBox box{x1, y1, x2, y2, std::clamp(ori, 0, 3)};
-    ori = box.ori;
-    const CurTypeGeometry& g = scan_context().road.dispatch.geometry;
-    const int procs = g.camdata[0];
-    const int enable = get_joint_mvc_enable();
-    int good = 0, bad = 0, models = 0;
-    get_population_data(name, &good, &bad, &models);
-    if (saveFlag != nullptr)
-        *saveFlag = 0;
-    JointProbeRecord probe{};
-    if ((procs & kClassifyBit) != 0 && enable == 1)
-        probe_joint_profile(x1, y1, x2, y2, ori, vram, probe);
-    // 2.
-    log_printf("inspect_actual_fillet 2. After get_joint_features %.10s", name.c_str());
-    wLimit = std::max(wLimit, 0);
-    const JointLimits limits{dLimit, cLimit, fLimit, wLimit};
-    // 3.
-    const bool recording = row_edge_vectors().mode == 1;
-    bool drawing = get_fast_flag() == 0 && !recording;
-    if (drawing)
-    {
-        display_set_colour(3);
-        display_box(x1, y1, x2, y2);
-        draw_colour_threshold_map(x1, y1, x2, y2, kMapThreshold);
-    }
-    // 4, 5.
-    set_joint_graph_limits(dLimit, cLimit, fLimit, wLimit);
-    set_joint_graph_side(ori);
+    box_ = JointBox{x1, y1, x2, y2, std::clamp(box_.ori, 0, 3)};
+    get_population_data(name_, &good_, &bad_, &models_);
+    if (saveFlag_ != nullptr)
+        *saveFlag_ = 0;
+    if ((procs_ & kClassifyBit) != 0 && enable_ == 1)
+        probe_joint_profile(x1, y1, x2, y2, box_.ori, vram, probe_);
+}
+
+void FilletInspection::DrawBox()
+{
+    recording_ = row_edge_vectors().mode == 1;
+    drawing_ = get_fast_flag() == 0 && !recording_;
+    if (!drawing_)
+        return;
+    display_set_colour(3);
+    display_box(box_.x1, box_.y1, box_.x2, box_.y2);
+    draw_colour_threshold_map(box_.x1, box_.y1, box_.x2, box_.y2, kMapThreshold);
+}
+
+void FilletInspection::SetGraphSide()
+{
+    set_joint_graph_limits(limits_.d, limits_.c, limits_.f, limits_.w);
+    set_joint_graph_side(box_.ori);
     const int bodyValue3 = get_cur_dev_body_value(3);
-    const int k = bodyValue3 < 1 ? 2 : bodyValue3;
-    // 6. Copper.
-    int copper = 0;
-    if ((procs & kCopperBit) != 0 && (g.ledsOn & kCopperLightBit) != 0 && !recording)
-        copper = copper_result_percent(x1, y1, x2, y2);
-    const bool copperDominated = (procs & kCopperBit) != 0 && copper >= wLimit;
-    // 7.
-    Fillet m;
-    int pass = 0;
-    if (!copperDominated)
-    {
-        if (!MeasureFillet(box, k, (procs & kBrightWidthBit) != 0, drawing, m))
-            return -1;
-        pass = m.d >= dLimit ? 1 : 0;
-    }
-    // 8.
-    const int mask = get_error_mask();
-    if (pass == 0 && (mask & kPassOnFailBit) != 0)
-        pass = 1;
-    // 9.
-    log_printf("joint_start= %3d  end= %3d  Len=%2d  Ori= %3d  vloc= %3d  vloc2= %3d, Rcs= %2d, "
-               "Gcs= %2d",
-               m.start, m.end, m.length, ori, m.red, m.second, m.redCount, m.secondCount);
-    // 10, 11.
-    int c = m.convexity;
-    if ((lead_row_state().jointColourFlags & 0xc) == 0 && m.outerConvexity != 0 &&
-        m.outerConvexity < c)
-        c = m.outerConvexity;
+    k_ = bodyValue3 < 1 ? 2 : bodyValue3;
+}
+
+void FilletInspection::MeasureCopper()
+{
+    if ((procs_ & kCopperBit) != 0 && (g_.ledsOn & kCopperLightBit) != 0 && !recording_)
+        copper_ = copper_result_percent(box_.x1, box_.y1, box_.x2, box_.y2);
+    copperDominated_ = (procs_ & kCopperBit) != 0 && copper_ >= limits_.w;
+}
+
+bool FilletInspection::MeasureJoint()
+{
+    if (copperDominated_)
+        return true;
+    if (!MeasureFillet(box_, k_, (procs_ & kBrightWidthBit) != 0, drawing_, m_))
+        return false;
+    pass_ = m_.d >= limits_.d ? 1 : 0;
+    return true;
+}
+
+void FilletInspection::PassOnFailMask()
+{
+    mask_ = get_error_mask();
+    if (pass_ == 0 && (mask_ & kPassOnFailBit) != 0)
+        pass_ = 1;
+}
+
+void FilletInspection::ChooseConvexity()
+{
+    c_ = m_.convexity;
+    if ((lead_row_state().jointColourFlags & 0xc) == 0 && m_.outerConvexity != 0 &&
+        m_.outerConvexity < c_)
+        c_ = m_.outerConvexity;
     const int override = fillet_search_state().convexityOverride;
     if (override != 0 && override != -1)
-        c = override;
+        c_ = override;
     const FilletSearchState& search = fillet_search_state();
-    const int redLow = m.length != 0 ? 100 * search.redLowCount / m.length : 0;
-    const int measuredD = m.d, measuredC = c;
-    int d = m.d;
-    // 12.
-    int colour = 6;
-    bool labels = drawing;
-    if (!copperDominated)
+    redLow_ = m_.length != 0 ? 100 * search.redLowCount / m_.length : 0;
+    measuredD_ = m_.d;
+    measuredC_ = c_;
+    d_ = m_.d;
+}
+
+void FilletInspection::Judge()
+{
+    labels_ = drawing_;
+    if (!copperDominated_)
     {
-        const Verdict v = JudgeFillet(m, d, c, redLow, limits, mask, pass);
-        pass = v.pass;
-        colour = v.colour;
+        const Verdict v = JudgeFillet(m_, d_, c_, redLow_, limits_, mask_, pass_);
+        pass_ = v.pass;
+        colour_ = v.colour;
         const int counted = Joints().jointCounter++;
-        if ((counted & 1) != 0 && (ori == 1 || ori == 3) &&
+        if ((counted & 1) != 0 && (box_.ori == 1 || box_.ori == 3) &&
             kyv::components::component_context().soicPitch < kDenseRowPitch)
-            labels = false;
+            labels_ = false;
     }
-    display_set_colour(colour);
-    // 13.
-    d = std::clamp(d, -99, 99);
-    const int mode = get_joint_mvc_mode();
+    display_set_colour(colour_);
+}
+
+void FilletInspection::DrawLabels()
+{
+    d_ = std::clamp(d_, -99, 99);
+    mode_ = get_joint_mvc_mode();
     const bool classifierDraws =
-        (procs & kClassifyBit) != 0 && good >= kManyGoodSamples && (mode == 2 || mode == 3);
-    if (!classifierDraws && (pass == 0 || labels || copperDominated))
+        (procs_ & kClassifyBit) != 0 && good_ >= kManyGoodSamples && (mode_ == 2 || mode_ == 3);
+    if (classifierDraws || (pass_ != 0 && !labels_ && !copperDominated_))
+        return;
+    JointLabelValues values{d_,
+                            c_,
+                            m_.f,
+                            m_.df,
+                            redLow_,
+                            m_.w,
+                            copperDominated_,
+                            copper_,
+                            (procs_ & kBrightWidthBit) != 0};
+    draw_joint_labels(values, box_.ori, box_.x1, box_.y1, box_.x2, box_.y2);
+}
+
+void FilletInspection::SetFeatureVector()
+{
+    const bool alternative = use_alternative_joint_measures(name_) == 1;
+    features_ = alternative ? JointMeasureVector{measuredD_, measuredC_,  m_.f,           m_.end,
+                                                 probe_[4],  m_.redCount, m_.secondCount, redLow_}
+                            : JointMeasureVector{d_,    c_,          m_.f,           m_.end,
+                                                 m_.df, m_.redCount, m_.secondCount, redLow_};
+    LastMeasures() = features_;
+    log_printf("inspect_actual_fillet 5. After the feature setting %.10s", name_.c_str());
+}
+
+void FilletInspection::RecordJoint()
+{
+    add_joint_to_graphs(d_, c_, m_.f, m_.w);
+    set_last_box(box_.x1 - 4, box_.y1 - 4, box_.x2 + 4, box_.y2 + 4);
+    char line[256];
+    std::snprintf(key_, sizeof key_, "%s-%d-%d", component_.c_str(), box_.ori, a_);
+    std::snprintf(line, sizeof line, "%s j_%s %d %d %d %d !", key_, name_.c_str(), d_, c_, m_.f,
+                  m_.df);
+    text_ = line;
+    log_printf("jo %d r%3d .%3d g%3d .%3d d%4d c%2d f%3d df%2d G%d Rd%%%2d St%2d %2d Len%2d",
+               box_.ori, m_.red, m_.redCount, m_.second, m_.secondCount, d_, c_, m_.f, m_.df, pass_,
+               redLow_, m_.start, m_.end, m_.length);
+}
+
+void FilletInspection::CountJoint()
+{
+    number_ = ++Joints().jointNumber;
+    if (number_ == 1 && enable_ == 1)
+        log_printf("joint MVC first joint inspected mvc_call = %d, joint_mvc_state = %d", number_,
+                   mode_);
+}
+
+void FilletInspection::ApplyClassifier()
+{
+    if (mode_ == 0 || enable_ != 1)
+        return;
+    const JointMvcJudgement j = judge_joint_with_mvc(number_, name_, features_, box_.ori, pass_,
+                                                     (procs_ & kClassifyBit) != 0);
+    if (number_ == 1 && (procs_ & kClassifyBit) != 0)
+        log_printf("joint MVC first joint after mvc inspection mvc_result = %f ",
+                   static_cast<double>(j.distance));
+    if (j.distance != -1.0F)
     {
-        JointLabelValues values{
-            d, c, m.f, m.df, redLow, m.w, copperDominated, copper, (procs & kBrightWidthBit) != 0};
-        draw_joint_labels(values, ori, x1, y1, x2, y2);
+        pass_ = j.verdict;
+        draw_joint_number(key_, pass_, box_.ori, box_.x1, box_.y1, box_.x2, box_.y2, box_.cy(),
+                          g_.leads[0], g_.leads[1], box_.x1);
     }
-    // 14. The feature vector.
-    const bool alternative = use_alternative_joint_measures(name) == 1;
-    const JointMeasureVector features =
-        alternative ? JointMeasureVector{measuredD, measuredC,  m.f,           m.end,
-                                         probe[4],  m.redCount, m.secondCount, redLow}
-                    : JointMeasureVector{d, c, m.f, m.end, m.df, m.redCount, m.secondCount, redLow};
-    LastMeasures() = features;
-    log_printf("inspect_actual_fillet 5. After the feature setting %.10s", name.c_str());
-    // 15.
-    add_joint_to_graphs(d, c, m.f, m.w);
-    set_last_box(x1 - 4, y1 - 4, x2 + 4, y2 + 4);
-    char key[96], line[256];
-    std::snprintf(key, sizeof key, "%s-%d-%d", component.c_str(), ori, a);
-    std::snprintf(line, sizeof line, "%s j_%s %d %d %d %d !", key, name.c_str(), d, c, m.f, m.df);
-    text = line;
-    log_printf("jo %d r%3d .%3d g%3d .%3d d%4d c%2d f%3d df%2d G%d Rd%%%2d St%2d %2d Len%2d", ori,
-               m.red, m.redCount, m.second, m.secondCount, d, c, m.f, m.df, pass, redLow, m.start,
-               m.end, m.length);
-    // 16.
-    const int number = ++Joints().jointNumber;
-    if (number == 1 && enable == 1)
-        log_printf("joint MVC first joint inspected mvc_call = %d, joint_mvc_state = %d", number,
-                   mode);
-    // 17. The joint classifier overrides the verdict once it decides.
-    if (mode != 0 && enable == 1)
-    {
-        const JointMvcJudgement j =
-            judge_joint_with_mvc(number, name, features, ori, pass, (procs & kClassifyBit) != 0);
-        if (number == 1 && (procs & kClassifyBit) != 0)
-            log_printf("joint MVC first joint after mvc inspection mvc_result = %f ",
-                       static_cast<double>(j.distance));
-        if (j.distance != -1.0F)
-        {
-            pass = j.verdict;
-            draw_joint_number(key, pass, ori, x1, y1, x2, y2, box.cy(), g.leads[0], g.leads[1], x1);
-        }
-        // The classifier tool's corrections: a correction made keeps the
-        // joint's image.
-        if (correct_joint_by_tool_state(name, features, number, key) == 1 && saveFlag != nullptr)
-            *saveFlag = 1;
-    }
-    // 18, 19.
-    put_soic_joint_data(x1, y1, kJointMvcFeatures, ori, pass, number, features);
-    if (get_joint_mvc_tool_state() == kToolSaveSample && enable == 1 &&
-        save_joint_mvc_sample(kJointMvcFeatures, pass, features, name) != 0)
-        log_printf("Could not save data in file data/Mv/mvc_ %s", name.c_str());
-    // 20.
-    if (pass == 0)
-        add_error_box(x1, y1, x2, y2, 4, "Joint");
-    return pass;
+    // The classifier tool's corrections: a correction made keeps the
+    // joint's image.
+    if (correct_joint_by_tool_state(name_, features_, number_, key_) == 1 && saveFlag_ != nullptr)
+        *saveFlag_ = 1;
+}
+
+void FilletInspection::StoreJointData()
+{
+    put_soic_joint_data(box_.x1, box_.y1, kJointMvcFeatures, box_.ori, pass_, number_, features_);
+    if (get_joint_mvc_tool_state() == kToolSaveSample && enable_ == 1 &&
+        save_joint_mvc_sample(kJointMvcFeatures, pass_, features_, name_) != 0)
+        log_printf("Could not save data in file data/Mv/mvc_ %s", name_.c_str());
+}
+
+void FilletInspection::BoxFailure()
+{
+    if (pass_ == 0)
+        add_error_box(box_.x1, box_.y1, box_.x2, box_.y2, 4, "Joint");
+}
+
+} // namespace
+
+int inspect_actual_fillet(const std::string& name, const std::string& component, int x1, int y1,
+                          int x2, int y2, int ori, int a, int dLimit, int cLimit, int fLimit,
+                          std::string& text, int wLimit, int* saveFlag)
+{
+    const JointLimits limits{dLimit, cLimit, fLimit, std::max(wLimit, 0)};
+    return FilletInspection(name, component, ori, a, limits, text, saveFlag).Run(x1, y1, x2, y2);
 }
 
 int check_joint(const std::string& name, int x1, int y1, int x2, int y2, int ori, int a)

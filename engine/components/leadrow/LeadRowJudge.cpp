@@ -63,6 +63,275 @@ char KnownRowSide(char side, const std::string& name, const std::string& type, c
     return fallback;
 }
 
+// The working state of one lead row's judgement: what judge_lead_row_with
+// derives on its way from the row's name and settings to the results, one
+// step per method, in the order they run. Lives for one call; what outlives
+// it (the settings taken, the fail counts) is the lead-row state.
+class LeadRowJudgement
+{
+public:
+    LeadRowJudgement(int x1, int y1, int x2, int y2, int dsp, const std::string& name,
+                     const std::string& type, AlgResults& results);
+
+    // Every step in order; a name that gives no leads stops after the start.
+    void Run(int padLineMicrons, const LeadRowSettings& given);
+
+private:
+    bool StartRow(const LeadRowSettings& given);
+    void CapLeadCount();
+    void ReadSide();
+    void FillInput(int padLineMicrons);
+    void MeasureRow();
+    // The older dispatcher's measurement, for the row modes other than 0
+    // and 2.
+    void MeasureWithDispatcher();
+    void SweepJointsAndBridges();
+    void SetOffsets();
+    void CheckTweeze();
+    void DrawTweezeFails(const std::array<int, kMaxRowLeads>& fails) const;
+    void WriteTexts();
+    void DrawTexts() const;
+    void WriteResults();
+
+    const int x1_, y1_, x2_, y2_, dsp_;
+    const std::string& name_;
+    const std::string& type_;
+    AlgResults& r_;
+    LeadRowState& s_;
+    const LeadRowSettings& settings_;
+    const LeadRowSwitches& sw_;
+
+    char side_ = '\0';
+    int nj_ = 0;
+    bool horizontal_ = false;
+    bool up_ = false;
+    LeadRowInput in_;
+    LeadRowOutput out_;
+    int strength_ = 200;
+    int noSolder_ = 0;
+    int alongOffset_ = 0;
+    int acrossOffset_ = 0;
+    bool offsetFails_ = false;
+    std::string bridgeText_, jointText_, tweezeText_, offsetText_;
+};
+
+LeadRowJudgement::LeadRowJudgement(int x1, int y1, int x2, int y2, int dsp, const std::string& name,
+                                   const std::string& type, AlgResults& results)
+    : x1_(x1), y1_(y1), x2_(x2), y2_(y2), dsp_(dsp), name_(name), type_(type), r_(results),
+      s_(lead_row_state()), settings_(s_.settings), sw_(s_.settings.switches)
+{
+}
+
+void LeadRowJudgement::Run(int padLineMicrons, const LeadRowSettings& given)
+{
+    if (!StartRow(given))
+        return;
+    CapLeadCount();
+    ReadSide();
+    FillInput(padLineMicrons);
+    if (settings_.rowMode == 2 || settings_.rowMode == 0)
+        MeasureRow();
+    else
+        MeasureWithDispatcher();
+    SweepJointsAndBridges();
+    SetOffsets();
+    CheckTweeze();
+    WriteTexts();
+    DrawTexts();
+    WriteResults();
+}
+
+bool LeadRowJudgement::StartRow(const LeadRowSettings& given)
+{
+    s_.settings = given;
+    r_[kResultPresence] = 200;
+    r_[kResultSkew] = 0;
+    split_row_name(name_, &side_, &nj_);
+    start_lead_row(name_, nj_);
+    return nj_ > 0;
+}
+
+void LeadRowJudgement::CapLeadCount()
+{
+    if (nj_ <= kMaxRowLeads)
+        return;
+    log_printf("judge_lead_row: %s names %d leads: the first %d are judged", name_.c_str(), nj_,
+               kMaxRowLeads);
+    nj_ = kMaxRowLeads;
+}
+
+void LeadRowJudgement::ReadSide()
+{
+    side_ = KnownRowSide(side_, name_, type_, 's');
+    horizontal_ = side_ == 'n' || side_ == 's';
+    up_ = side_ == 'n' || side_ == 'w';
+    put_soic_general_data(name_, type_, nj_);
+}
+
+void LeadRowJudgement::FillInput(int padLineMicrons)
+{
+    in_.x1 = x1_;
+    in_.y1 = y1_;
+    in_.x2 = x2_;
+    in_.y2 = y2_;
+    in_.up = up_;
+    in_.leadLength = settings_.leadLength;
+    in_.pitchX10 = settings_.pitch * 10;
+    in_.nj = nj_;
+    in_.dsp = dsp_;
+    in_.padLength = settings_.padLength;
+    in_.jointDepth = settings_.jointDepth;
+    in_.leadWindow = settings_.leadWindow;
+    in_.jointOffset = settings_.jointOffset;
+    in_.postReflow = settings_.postReflow;
+    in_.type = type_;
+    if (padLineMicrons != 0)
+    {
+        const int d = JudgePixels(padLineMicrons, !horizontal_);
+        in_.padLine = horizontal_ ? (up_ ? y1_ - d : y2_ + d) : (up_ ? x1_ - d : x2_ + d);
+    }
+}
+
+void LeadRowJudgement::MeasureRow()
+{
+    const bool checks = settings_.rowMode == 2;
+    if (horizontal_)
+        checks ? measure_h_lead_row_with_checks(in_, out_) : measure_h_lead_row(in_, out_);
+    else
+        checks ? measure_v_lead_row_with_checks(in_, out_) : measure_v_lead_row(in_, out_);
+    strength_ = out_.strength;
+    noSolder_ = out_.noSolder;
+}
+
+void LeadRowJudgement::MeasureWithDispatcher()
+{
+    std::array<int, kMaxRowLeads + 1> xs{}, ys{};
+    int measured = 0;
+    run_lead_row_measurement(
+        type_.c_str(), x1_, y1_, x2_, y2_, horizontal_ ? 0 : in_.padLine, dsp_, up_ ? 1 : 0,
+        horizontal_ ? 0 : 1, XS, YS, vram, vram2, JudgePixels(settings_.leadLength, horizontal_),
+        JudgePixels(settings_.jointDepth, !horizontal_), in_.pitchX10, nj_,
+        JudgePixels(settings_.leadWindow, !horizontal_),
+        JudgePixels(settings_.jointOffset, !horizontal_), settings_.postReflow ? 1 : 0,
+        settings_.dispatcherArgument, xs.data(), ys.data(), &measured);
+    const auto& alongResults = horizontal_ ? xs : ys;
+    const auto& acrossResults = horizontal_ ? ys : xs;
+    std::copy(alongResults.begin(), alongResults.end(), out_.leadOffsets.begin());
+    std::copy(acrossResults.begin(), acrossResults.end(), out_.endOffsets.begin());
+    out_.leads = nj_;
+    noSolder_ = settings_.postReflow && measured < settings_.presenceLimit ? 1 : 0;
+    strength_ = settings_.postReflow ? measured : 200;
+}
+
+void LeadRowJudgement::SweepJointsAndBridges()
+{
+    if (settings_.rowMode != 2 && (sw_.bridge || sw_.joint) && noSolder_ == 0)
+    {
+        sweep_row_joints_bridges(lead_row_sweep_of(in_, horizontal_, out_), out_.leadOffsets.data(),
+                                 out_.endOffsets.data());
+    }
+}
+
+void LeadRowJudgement::SetOffsets()
+{
+    alongOffset_ = out_.leadOffsets[0];
+    acrossOffset_ = out_.endOffsets[0];
+    r_[kResultEndOffset1] = horizontal_ ? acrossOffset_ : alongOffset_;
+    r_[kResultEndOffset2] = r_[kResultEndOffset1];
+    r_[kResultAcrossOffset] = horizontal_ ? alongOffset_ : acrossOffset_;
+    offsetFails_ = settings_.offsetCheck && std::abs(alongOffset_) > settings_.verticalOffsetLimit;
+    r_[kResultRowOffset] = offsetFails_ ? 1 : 0;
+}
+
+void LeadRowJudgement::CheckTweeze()
+{
+    if (!sw_.tweeze || noSolder_ != 0)
+        return;
+    std::array<int, kMaxRowLeads> positions{}, fails{};
+    for (int i = 0; i < out_.leads; ++i)
+        positions[static_cast<std::size_t>(i)] = out_.leadOffsets[static_cast<std::size_t>(i + 1)];
+    tweeze_check(positions.data(), out_.leads, 20, fails.data());
+    if (get_fast_flag() == 0)
+        DrawTweezeFails(fails);
+}
+
+void LeadRowJudgement::DrawTweezeFails(const std::array<int, kMaxRowLeads>& fails) const
+{
+    const int l = JudgePixels(settings_.leadLength, !horizontal_) / 2 * 2;
+    const int ca = horizontal_ ? (x1_ + x2_) / 2 : (y1_ + y2_) / 2;
+    const int cb = (horizontal_ ? (y1_ + y2_) / 2 : (x1_ + x2_) / 2) + acrossOffset_ / 100;
+    for (int i = 0; i + 1 < out_.leads; ++i)
+    {
+        if (fails[static_cast<std::size_t>(i)] == 0)
+            continue;
+        const int at = ca + out_.leadOffsets[static_cast<std::size_t>(i + 1)] / 100;
+        if (horizontal_)
+            add_error_box(at - 20, cb - l, at + 20, cb + l, 6, "Tweeze");
+        else
+            add_error_box(cb - l, at - 20, cb + l, at + 20, 6, "Tweeze");
+        display_set_colour(1);
+        for (int k = 0; k < 4; ++k)
+            if (horizontal_)
+                display_line(at + k, cb - l, at + k, cb + l);
+            else
+                display_line(cb - l, at + k, cb + l, at + k);
+    }
+}
+
+void LeadRowJudgement::WriteTexts()
+{
+    if (sw_.bridge && noSolder_ == 0)
+    {
+        if ((get_comp_error_mask(name_) & 1) != 0)
+        {
+            bridgeText_ = "Br Skip";
+            s_.bridgeFails = 0;
+        }
+        else
+            bridgeText_ = s_.bridgeFails > 0 ? JudgeText("Br %2d/%d Fail", s_.bridgeFails, nj_ - 1)
+                                             : JudgeText("Br %2d OK", nj_ - 1);
+    }
+    if (sw_.joint && noSolder_ == 0)
+        jointText_ = s_.jointFails > 0 ? JudgeText("J  %2d/%d Fail", s_.jointFails, nj_)
+                                       : JudgeText("J  %2d OK", nj_);
+    if (sw_.tweeze && noSolder_ == 0)
+        tweezeText_ = s_.tweezeFails > 0 ? JudgeText("Tw %2d/%d Fail", s_.tweezeFails, nj_ - 1)
+                                         : std::string("Tw OK");
+    if (settings_.offsetCheck)
+        offsetText_ =
+            JudgeText(offsetFails_ ? "Offset:  Fail at %3d vs %3d" : "Offset:  Pass at %3d vs %3d",
+                      OffsetMicrons(alongOffset_, horizontal_),
+                      OffsetMicrons(settings_.verticalOffsetLimit, horizontal_));
+}
+
+void LeadRowJudgement::DrawTexts() const
+{
+    display_set_colour(255);
+    if (get_fast_flag() != 0)
+        return;
+    const std::array<const std::string*, 4> labels{&bridgeText_, &jointText_, &tweezeText_,
+                                                   &offsetText_};
+    const int cx = (x1_ + x2_) / 2, cy = (y1_ + y2_) / 2;
+    for (std::size_t k = 0; k < labels.size(); ++k)
+    {
+        const int step = 16 * static_cast<int>(k);
+        if (labels[k]->empty())
+            continue;
+        if (horizontal_)
+            draw_centred_label(labels[k]->c_str(), (cy > YS / 2 ? y1_ - 48 : y2_ + 8) + step, cx);
+        else
+            draw_free_label(labels[k]->c_str(), cx > XS / 2 ? x1_ - 300 : x2_ + 16, cy + step, 12);
+    }
+}
+
+void LeadRowJudgement::WriteResults()
+{
+    r_[kResultPresence] = strength_;
+    r_[kResultBridging] = s_.bridgeFails;
+    r_[kResultSolderJoint] = s_.jointFails;
+    r_[kResultTweeze] = s_.tweezeFails;
+}
+
 } // namespace
 
 void split_row_name(const std::string& name, char* side, int* count)
@@ -92,170 +361,7 @@ int judge_lead_row_with(int x1, int y1, int x2, int y2, int dsp, const std::stri
                         const std::string& type, int padLineMicrons, const LeadRowSettings& given,
                         AlgResults& results)
 {
-    LeadRowState& s = lead_row_state();
-    s.settings = given;
-    const LeadRowSettings& settings = s.settings;
-    results[kResultPresence] = 200;
-    results[kResultSkew] = 0;
-    char side = '\0';
-    int nj = 0;
-    split_row_name(name, &side, &nj);
-    start_lead_row(name, nj);
-    if (nj <= 0)
-        return 0;
-    if (nj > kMaxRowLeads)
-    {
-        log_printf("judge_lead_row: %s names %d leads: the first %d are judged", name.c_str(), nj,
-                   kMaxRowLeads);
-        nj = kMaxRowLeads;
-    }
-    side = KnownRowSide(side, name, type, 's');
-    const bool horizontal = side == 'n' || side == 's';
-    const bool up = side == 'n' || side == 'w';
-    put_soic_general_data(name, type, nj);
-    LeadRowInput in;
-    in.x1 = x1;
-    in.y1 = y1;
-    in.x2 = x2;
-    in.y2 = y2;
-    in.up = up;
-    in.leadLength = settings.leadLength;
-    in.pitchX10 = settings.pitch * 10;
-    in.nj = nj;
-    in.dsp = dsp;
-    in.padLength = settings.padLength;
-    in.jointDepth = settings.jointDepth;
-    in.leadWindow = settings.leadWindow;
-    in.jointOffset = settings.jointOffset;
-    in.postReflow = settings.postReflow;
-    in.type = type;
-    if (padLineMicrons != 0)
-    {
-        const int d = JudgePixels(padLineMicrons, !horizontal);
-        in.padLine = horizontal ? (up ? y1 - d : y2 + d) : (up ? x1 - d : x2 + d);
-    }
-    LeadRowOutput out;
-    int strength = 200;
-    int noSolder = 0;
-    if (settings.rowMode == 2 || settings.rowMode == 0)
-    {
-        const bool checks = settings.rowMode == 2;
-        if (horizontal)
-            checks ? measure_h_lead_row_with_checks(in, out) : measure_h_lead_row(in, out);
-        else
-            checks ? measure_v_lead_row_with_checks(in, out) : measure_v_lead_row(in, out);
-        strength = out.strength;
-        noSolder = out.noSolder;
-    }
-    else
-    {
-        std::array<int, kMaxRowLeads + 1> xs{}, ys{};
-        int measured = 0;
-        run_lead_row_measurement(
-            type.c_str(), x1, y1, x2, y2, horizontal ? 0 : in.padLine, dsp, up ? 1 : 0,
-            horizontal ? 0 : 1, XS, YS, vram, vram2, JudgePixels(settings.leadLength, horizontal),
-            JudgePixels(settings.jointDepth, !horizontal), in.pitchX10, nj,
-            JudgePixels(settings.leadWindow, !horizontal),
-            JudgePixels(settings.jointOffset, !horizontal), settings.postReflow ? 1 : 0,
-            settings.dispatcherArgument, xs.data(), ys.data(), &measured);
-        const auto& alongResults = horizontal ? xs : ys;
-        const auto& acrossResults = horizontal ? ys : xs;
-        std::copy(alongResults.begin(), alongResults.end(), out.leadOffsets.begin());
-        std::copy(acrossResults.begin(), acrossResults.end(), out.endOffsets.begin());
-        out.leads = nj;
-        noSolder = settings.postReflow && measured < settings.presenceLimit ? 1 : 0;
-        strength = settings.postReflow ? measured : 200;
-    }
-    const LeadRowSwitches& sw = settings.switches;
-    if (settings.rowMode != 2 && (sw.bridge || sw.joint) && noSolder == 0)
-    {
-        sweep_row_joints_bridges(lead_row_sweep_of(in, horizontal, out), out.leadOffsets.data(),
-                                 out.endOffsets.data());
-    }
-    const int alongOffset = out.leadOffsets[0];
-    const int acrossOffset = out.endOffsets[0];
-    results[kResultEndOffset1] = horizontal ? acrossOffset : alongOffset;
-    results[kResultEndOffset2] = results[kResultEndOffset1];
-    results[kResultAcrossOffset] = horizontal ? alongOffset : acrossOffset;
-    const bool offsetFails =
-        settings.offsetCheck && std::abs(alongOffset) > settings.verticalOffsetLimit;
-    results[kResultRowOffset] = offsetFails ? 1 : 0;
-
-    if (sw.tweeze && noSolder == 0)
-    {
-        std::array<int, kMaxRowLeads> positions{}, fails{};
-        for (int i = 0; i < out.leads; ++i)
-            positions[static_cast<std::size_t>(i)] =
-                out.leadOffsets[static_cast<std::size_t>(i + 1)];
-        tweeze_check(positions.data(), out.leads, 20, fails.data());
-        if (get_fast_flag() == 0)
-        {
-            const int l = JudgePixels(settings.leadLength, !horizontal) / 2 * 2;
-            const int ca = horizontal ? (x1 + x2) / 2 : (y1 + y2) / 2;
-            const int cb = (horizontal ? (y1 + y2) / 2 : (x1 + x2) / 2) + acrossOffset / 100;
-            for (int i = 0; i + 1 < out.leads; ++i)
-            {
-                if (fails[static_cast<std::size_t>(i)] == 0)
-                    continue;
-                const int at = ca + out.leadOffsets[static_cast<std::size_t>(i + 1)] / 100;
-                if (horizontal)
-                    add_error_box(at - 20, cb - l, at + 20, cb + l, 6, "Tweeze");
-                else
-                    add_error_box(cb - l, at - 20, cb + l, at + 20, 6, "Tweeze");
-                display_set_colour(1);
-                for (int k = 0; k < 4; ++k)
-                    if (horizontal)
-                        display_line(at + k, cb - l, at + k, cb + l);
-                    else
-                        display_line(cb - l, at + k, cb + l, at + k);
-            }
-        }
-    }
-    std::string bridgeText, jointText, tweezeText, offsetText;
-    if (sw.bridge && noSolder == 0)
-    {
-        if ((get_comp_error_mask(name) & 1) != 0)
-        {
-            bridgeText = "Br Skip";
-            s.bridgeFails = 0;
-        }
-        else
-            bridgeText = s.bridgeFails > 0 ? JudgeText("Br %2d/%d Fail", s.bridgeFails, nj - 1)
-                                           : JudgeText("Br %2d OK", nj - 1);
-    }
-    if (sw.joint && noSolder == 0)
-        jointText = s.jointFails > 0 ? JudgeText("J  %2d/%d Fail", s.jointFails, nj)
-                                     : JudgeText("J  %2d OK", nj);
-    if (sw.tweeze && noSolder == 0)
-        tweezeText = s.tweezeFails > 0 ? JudgeText("Tw %2d/%d Fail", s.tweezeFails, nj - 1)
-                                       : std::string("Tw OK");
-    if (settings.offsetCheck)
-        offsetText =
-            JudgeText(offsetFails ? "Offset:  Fail at %3d vs %3d" : "Offset:  Pass at %3d vs %3d",
-                      OffsetMicrons(alongOffset, horizontal),
-                      OffsetMicrons(settings.verticalOffsetLimit, horizontal));
-    display_set_colour(255);
-    if (get_fast_flag() == 0)
-    {
-        const std::array<const std::string*, 4> labels{&bridgeText, &jointText, &tweezeText,
-                                                       &offsetText};
-        const int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-        for (std::size_t k = 0; k < labels.size(); ++k)
-        {
-            const int step = 16 * static_cast<int>(k);
-            if (labels[k]->empty())
-                continue;
-            if (horizontal)
-                draw_centred_label(labels[k]->c_str(), (cy > YS / 2 ? y1 - 48 : y2 + 8) + step, cx);
-            else
-                draw_free_label(labels[k]->c_str(), cx > XS / 2 ? x1 - 300 : x2 + 16, cy + step,
-                                12);
-        }
-    }
-    results[kResultPresence] = strength;
-    results[kResultBridging] = s.bridgeFails;
-    results[kResultSolderJoint] = s.jointFails;
-    results[kResultTweeze] = s.tweezeFails;
+    LeadRowJudgement(x1, y1, x2, y2, dsp, name, type, results).Run(padLineMicrons, given);
     return 0;
 }
 

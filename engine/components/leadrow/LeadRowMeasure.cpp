@@ -36,6 +36,9 @@ struct RowAxes
     int cb() const { return (b1 + b2) / 2; }
 };
 
+// A row fewer pixels across has no lead ends to find.
+constexpr int kMinimumAcross = 5;
+
 int OddPixels(int microns, bool alongX)
 {
     if (microns == 0)
@@ -150,161 +153,281 @@ void StoreDerivedWindows(bool horizontal, const JointWindows& sums, int leads)
     set_cur_dev_joint_windows(microns(sums.depth), microns(sums.length), microns(sums.offset));
 }
 
-int MeasureLeadRow(const LeadRowInput& in, LeadRowOutput& out, bool horizontal, bool checks)
+// The working state of one lead row's measurement: what MeasureLeadRow
+// derives on its way from the row's box to the lead and end offsets, one step
+// per method, in the order they run. Lives for one call.
+class LeadRowMeasurement
 {
-    out = LeadRowOutput{};
-    RowAxes r{horizontal, horizontal ? in.x1 : in.y1, horizontal ? in.x2 : in.y2,
-              horizontal ? in.y1 : in.x1, horizontal ? in.y2 : in.x2};
-    const LeadRowState& state = lead_row_state();
-    const LeadRowSettings& settings = state.settings;
-    int nj = in.nj;
-    if (nj > kMaxRowLeads)
-    {
-        log_printf("lead row of %d leads: the first %d are measured", nj, kMaxRowLeads);
-        nj = kMaxRowLeads;
-    }
-    const int w = r.along();
-    const int h = r.across();
-    if (nj < 1 || w < 4 || h < 4)
+public:
+    LeadRowMeasurement(const LeadRowInput& in, LeadRowOutput& out, bool horizontal, bool checks);
+
+    // Every step in order; 1 when the row is too small or names no leads,
+    // else the leads measured + 1.
+    int Run();
+
+private:
+    // False when there is nothing to measure.
+    bool StartRow();
+    void DrawRowBox() const;
+    void LocatePadComb();
+    void LocateLeadComb();
+    void ClimbToLeads();
+    void ReadJointWindows();
+    void MeasureLeadEnds();
+    // False when the lead lies outside the image: the row stops there.
+    bool MeasureLeadEnd(int i);
+    void JudgeStrength();
+    void FitEnds();
+    void LogVerticalRow() const;
+    void SweepIfChecked();
+
+    const LeadRowInput& in_;
+    LeadRowOutput& out_;
+    const bool horizontal_;
+    const bool checks_;
+    const RowAxes axes_;
+    const LeadRowState& state_;
+    const LeadRowSettings& settings_;
+
+    int nj_ = 0;
+    int w_ = 0, h_ = 0; // along and across the row
+    std::vector<int> profile_, work_;
+    std::array<int, kMaxRowLeads> offsets_{};
+    bool pads_ = false;
+    int padComb_ = 0;
+    int window_ = 1;
+    int comb_ = 0;
+    std::vector<int> positions_; // x100 from a1
+    int depth_ = 0, leadWindow_ = 0, jointOffset_ = 0;
+    std::vector<int> ends_;
+    std::vector<int> cross_;
+    JointWindows derived_;
+    long long contrasts_ = 0;
+    int measured_ = 0;
+};
+
+LeadRowMeasurement::LeadRowMeasurement(const LeadRowInput& in, LeadRowOutput& out, bool horizontal,
+                                       bool checks)
+    : in_(in), out_(out), horizontal_(horizontal),
+      checks_(checks), axes_{horizontal, horizontal ? in.x1 : in.y1, horizontal ? in.x2 : in.y2,
+                             horizontal ? in.y1 : in.x1, horizontal ? in.y2 : in.x2},
+      state_(lead_row_state()), settings_(state_.settings)
+{
+}
+
+int LeadRowMeasurement::Run()
+{
+    if (!StartRow())
         return 1;
-    if (get_fast_flag() == 0)
+    DrawRowBox();
+    LocatePadComb();
+    LocateLeadComb();
+    ClimbToLeads();
+    ReadJointWindows();
+    MeasureLeadEnds();
+    JudgeStrength();
+    FitEnds();
+    LogVerticalRow();
+    SweepIfChecked();
+    return measured_ + 1;
+}
+
+bool LeadRowMeasurement::StartRow()
+{
+    out_ = LeadRowOutput{};
+    nj_ = in_.nj;
+    if (nj_ > kMaxRowLeads)
     {
-        display_set_colour(horizontal ? 2 : 3);
-        display_box(in.x1, in.y1, in.x2, in.y2);
+        log_printf("lead row of %d leads: the first %d are measured", nj_, kMaxRowLeads);
+        nj_ = kMaxRowLeads;
     }
-    std::vector<int> profile(static_cast<std::size_t>(w)), work(static_cast<std::size_t>(w));
-    std::array<int, kMaxRowLeads> offsets{};
-    int padComb = 0;
-    const bool pads = in.padLine != 0;
-    if (pads)
-    {
-        const int lines = std::max(3, h / 5);
-        if (horizontal)
-            get_h_ruler_clipped(r.a1, in.padLine, w, profile.data(), 1, 1, lines);
-        else
-            get_v_ruler_clipped(in.padLine, r.a1, w, profile.data(), 1, 1, lines);
-        padComb = locate_lead_comb(
-            profile.data(), work.data(), w, std::max(OddPixels(in.padLength, horizontal), 1), nj,
-            in.pitchX10, horizontal, in.dsp, in.up ? 50 : 450, offsets.data());
-    }
-    const int bp = in.up ? r.cb() + h / 8 : r.cb() - h / 8;
-    RowProfile(r, bp, w, profile.data(), 2, std::max(h / 3, 1));
-    if (state.invertProfiles != 0)
-        invert_profile(profile.data(), w);
-    const int window = std::max(OddPixels(in.leadLength, horizontal), 1);
-    const int comb = locate_lead_comb(profile.data(), work.data(), w, window, nj, in.pitchX10,
-                                      horizontal, in.dsp, in.up ? 150 : 550, offsets.data());
-    std::vector<int> filtered(static_cast<std::size_t>(w));
-    box_filter(filtered.data(), profile.data(), 0, w, window);
-    std::vector<int> positions(static_cast<std::size_t>(nj));
+    w_ = axes_.along();
+    h_ = axes_.across();
+    // The lead-end edge finder reads at least kMinimumAcross samples of a
+    // lead's cross profile.
+    return !(nj_ < 1 || w_ < 4 || h_ < kMinimumAcross);
+}
+
+void LeadRowMeasurement::DrawRowBox() const
+{
+    if (get_fast_flag() != 0)
+        return;
+    display_set_colour(horizontal_ ? 2 : 3);
+    display_box(in_.x1, in_.y1, in_.x2, in_.y2);
+}
+
+void LeadRowMeasurement::LocatePadComb()
+{
+    profile_.assign(static_cast<std::size_t>(w_), 0);
+    work_.assign(static_cast<std::size_t>(w_), 0);
+    pads_ = in_.padLine != 0;
+    if (!pads_)
+        return;
+    const int lines = std::max(3, h_ / 5);
+    if (horizontal_)
+        get_h_ruler_clipped(axes_.a1, in_.padLine, w_, profile_.data(), 1, 1, lines);
+    else
+        get_v_ruler_clipped(in_.padLine, axes_.a1, w_, profile_.data(), 1, 1, lines);
+    padComb_ = locate_lead_comb(
+        profile_.data(), work_.data(), w_, std::max(OddPixels(in_.padLength, horizontal_), 1), nj_,
+        in_.pitchX10, horizontal_, in_.dsp, in_.up ? 50 : 450, offsets_.data());
+}
+
+void LeadRowMeasurement::LocateLeadComb()
+{
+    const int bp = in_.up ? axes_.cb() + h_ / 8 : axes_.cb() - h_ / 8;
+    RowProfile(axes_, bp, w_, profile_.data(), 2, std::max(h_ / 3, 1));
+    if (state_.invertProfiles != 0)
+        invert_profile(profile_.data(), w_);
+    window_ = std::max(OddPixels(in_.leadLength, horizontal_), 1);
+    comb_ = locate_lead_comb(profile_.data(), work_.data(), w_, window_, nj_, in_.pitchX10,
+                             horizontal_, in_.dsp, in_.up ? 150 : 550, offsets_.data());
+}
+
+void LeadRowMeasurement::ClimbToLeads()
+{
+    std::vector<int> filtered(static_cast<std::size_t>(w_));
+    box_filter(filtered.data(), profile_.data(), 0, w_, window_);
+    positions_.assign(static_cast<std::size_t>(nj_), 0);
     long long sum = 0;
-    for (int i = 0; i < nj; ++i)
+    for (int i = 0; i < nj_; ++i)
     {
-        const int tooth = comb / 100 + offsets[static_cast<std::size_t>(i)];
-        const int low = i == 0 ? 1 : comb / 100 + offsets[static_cast<std::size_t>(i - 1)];
-        const int high = i == nj - 1 ? w - window / 2 - 1
-                                     : comb / 100 + offsets[static_cast<std::size_t>(i + 1)];
-        positions[static_cast<std::size_t>(i)] = ClimbToLead(filtered, tooth, low, high);
+        const int tooth = comb_ / 100 + offsets_[static_cast<std::size_t>(i)];
+        const int low = i == 0 ? 1 : comb_ / 100 + offsets_[static_cast<std::size_t>(i - 1)];
+        const int high = i == nj_ - 1 ? w_ - window_ / 2 - 1
+                                      : comb_ / 100 + offsets_[static_cast<std::size_t>(i + 1)];
+        positions_[static_cast<std::size_t>(i)] = ClimbToLead(filtered, tooth, low, high);
         lead_row_state().leadPositions[static_cast<std::size_t>(i)] =
-            positions[static_cast<std::size_t>(i)] / 100;
-        sum += positions[static_cast<std::size_t>(i)];
+            positions_[static_cast<std::size_t>(i)] / 100;
+        sum += positions_[static_cast<std::size_t>(i)];
     }
-    out.leadOffsets[0] =
-        pads ? comb - padComb : static_cast<int>(sum / nj) + 100 * r.a1 - 100 * r.ca();
-    const int depth = OddPixels(in.jointDepth, !horizontal);
-    const int leadWindow = OddPixels(in.leadWindow, !horizontal);
-    const int jointOffset = OddPixels(in.jointOffset, !horizontal);
-    out.trained = in.postReflow && depth == 0 && leadWindow == 0 && jointOffset == 0;
-    std::vector<int> ends(static_cast<std::size_t>(nj), kEdgeNotFound);
-    std::vector<int> cross(static_cast<std::size_t>(h));
-    JointWindows derived;
-    long long contrasts = 0;
-    int measured = 0;
-    for (int i = 0; i < nj; ++i)
+    out_.leadOffsets[0] =
+        pads_ ? comb_ - padComb_ : static_cast<int>(sum / nj_) + 100 * axes_.a1 - 100 * axes_.ca();
+}
+
+void LeadRowMeasurement::ReadJointWindows()
+{
+    depth_ = OddPixels(in_.jointDepth, !horizontal_);
+    leadWindow_ = OddPixels(in_.leadWindow, !horizontal_);
+    jointOffset_ = OddPixels(in_.jointOffset, !horizontal_);
+    out_.trained = in_.postReflow && depth_ == 0 && leadWindow_ == 0 && jointOffset_ == 0;
+}
+
+void LeadRowMeasurement::MeasureLeadEnds()
+{
+    ends_.assign(static_cast<std::size_t>(nj_), kEdgeNotFound);
+    cross_.assign(static_cast<std::size_t>(h_), 0);
+    for (int i = 0; i < nj_; ++i)
     {
-        const int a = r.a1 + positions[static_cast<std::size_t>(i)] / 100;
-        const int limit = horizontal ? XS : YS;
-        if (a < 2 || a >= limit - 2)
-        {
-            if (horizontal)
-                log_printf("Loc H Row: Error in X position (%d)", a);
-            else
-                log_printf("Ver line error: Y= %d", a);
+        if (!MeasureLeadEnd(i))
             break;
-        }
-        CrossProfile(r, a, h, cross.data(), window);
-        if (state.invertProfiles != 0 || (state.edgeFlags & 2) != 0)
-            invert_profile(cross.data(), h);
-        LeadEdgeSearch search;
-        search.up = in.up;
-        search.mode = settings.switches.edgeMode;
-        search.edgeThreshold = settings.edgeThreshold;
-        search.edgeFlags = state.edgeFlags;
-        search.horizontal = !horizontal;
-        search.x = horizontal ? a : r.b1;
-        search.y = horizontal ? r.b1 : a;
-        search.jointDepth = depth;
-        search.jointOffset = jointOffset;
-        LeadEdgeResult edge;
-        const int at = gme(cross.data(), h, search, edge);
-        ends[static_cast<std::size_t>(i)] = at == kEdgeNotFound ? kEdgeNotFound : at + 100 * r.b1;
-        if (in.postReflow)
-        {
-            JointWindows windows{depth, leadWindow, jointOffset};
-            const int r = 4 * window / 5;
-            const int c = horizontal
-                              ? lead_joint_contrast_h(a, edge.e1, edge.e2, r, in.up, h, windows)
-                              : lead_joint_contrast_v(a, edge.e1, edge.e2, r, in.up, h, windows);
-            contrasts += std::max(c, 0);
-            derived.depth += windows.depth;
-            derived.length += windows.length;
-            derived.offset += windows.offset;
-        }
-        else
-            contrasts += edge.contrast;
-        if (!horizontal && get_fast_flag() == 0)
-        {
-            display_set_colour(3);
-            display_line(r.b1, a, r.b2, a);
-        }
-        out.leadOffsets[static_cast<std::size_t>(i + 1)] =
-            positions[static_cast<std::size_t>(i)] + 100 * r.a1 - 100 * r.ca();
-        ++measured;
+        ++measured_;
     }
-    out.leads = measured;
-    out.strength = measured > 0 ? static_cast<int>(contrasts / measured) : 0;
-    if (in.postReflow)
+}
+
+bool LeadRowMeasurement::MeasureLeadEnd(int i)
+{
+    const int a = axes_.a1 + positions_[static_cast<std::size_t>(i)] / 100;
+    const int limit = horizontal_ ? XS : YS;
+    if (a < 2 || a >= limit - 2)
     {
-        out.noSolder = out.strength < settings.presenceLimit ? 1 : 0;
-        if (out.trained)
-        {
-            StoreDerivedWindows(horizontal, derived, measured);
-            type_editor_link().InspectCurDevType();
-        }
+        if (horizontal_)
+            log_printf("Loc H Row: Error in X position (%d)", a);
+        else
+            log_printf("Ver line error: Y= %d", a);
+        return false;
     }
-    std::vector<int> fitted(static_cast<std::size_t>(nj));
-    straighten_edge_vector(ends.data(), measured, fitted.data(), 400);
+    CrossProfile(axes_, a, h_, cross_.data(), window_);
+    if (state_.invertProfiles != 0 || (state_.edgeFlags & 2) != 0)
+        invert_profile(cross_.data(), h_);
+    LeadEdgeSearch search;
+    search.up = in_.up;
+    search.mode = settings_.switches.edgeMode;
+    search.edgeThreshold = settings_.edgeThreshold;
+    search.edgeFlags = state_.edgeFlags;
+    search.horizontal = !horizontal_;
+    search.x = horizontal_ ? a : axes_.b1;
+    search.y = horizontal_ ? axes_.b1 : a;
+    search.jointDepth = depth_;
+    search.jointOffset = jointOffset_;
+    LeadEdgeResult edge;
+    const int at = gme(cross_.data(), h_, search, edge);
+    ends_[static_cast<std::size_t>(i)] = at == kEdgeNotFound ? kEdgeNotFound : at + 100 * axes_.b1;
+    if (in_.postReflow)
+    {
+        JointWindows windows{depth_, leadWindow_, jointOffset_};
+        const int r = 4 * window_ / 5;
+        const int c = horizontal_
+                          ? lead_joint_contrast_h(a, edge.e1, edge.e2, r, in_.up, h_, windows)
+                          : lead_joint_contrast_v(a, edge.e1, edge.e2, r, in_.up, h_, windows);
+        contrasts_ += std::max(c, 0);
+        derived_.depth += windows.depth;
+        derived_.length += windows.length;
+        derived_.offset += windows.offset;
+    }
+    else
+        contrasts_ += edge.contrast;
+    if (!horizontal_ && get_fast_flag() == 0)
+    {
+        display_set_colour(3);
+        display_line(axes_.b1, a, axes_.b2, a);
+    }
+    out_.leadOffsets[static_cast<std::size_t>(i + 1)] =
+        positions_[static_cast<std::size_t>(i)] + 100 * axes_.a1 - 100 * axes_.ca();
+    return true;
+}
+
+void LeadRowMeasurement::JudgeStrength()
+{
+    out_.leads = measured_;
+    out_.strength = measured_ > 0 ? static_cast<int>(contrasts_ / measured_) : 0;
+    if (!in_.postReflow)
+        return;
+    out_.noSolder = out_.strength < settings_.presenceLimit ? 1 : 0;
+    if (out_.trained)
+    {
+        StoreDerivedWindows(horizontal_, derived_, measured_);
+        type_editor_link().InspectCurDevType();
+    }
+}
+
+void LeadRowMeasurement::FitEnds()
+{
+    std::vector<int> fitted(static_cast<std::size_t>(nj_));
+    straighten_edge_vector(ends_.data(), measured_, fitted.data(), 400);
     long long endSum = 0;
-    for (int i = 0; i < measured; ++i)
+    for (int i = 0; i < measured_; ++i)
     {
         int& e = fitted[static_cast<std::size_t>(i)];
         if (e == kEdgeNotFound)
-            e = 100 * r.cb();
-        out.endOffsets[static_cast<std::size_t>(i + 1)] = e - 100 * r.cb();
-        endSum += out.endOffsets[static_cast<std::size_t>(i + 1)];
+            e = 100 * axes_.cb();
+        out_.endOffsets[static_cast<std::size_t>(i + 1)] = e - 100 * axes_.cb();
+        endSum += out_.endOffsets[static_cast<std::size_t>(i + 1)];
     }
-    out.endOffsets[0] = measured > 0 ? static_cast<int>(endSum / measured) : 0;
-    if (!horizontal)
-        log_printf("V Row: N=%3d, Th= %4d, Y=%4d (%4d %4d), M=%4d, Pitch=%5d, pw=%3d, Dx=%d, "
-                   "DoB= %d, RVP=%d",
-                   nj, 0, out.leadOffsets[0], comb, padComb, out.strength / std::max(window, 1),
-                   in.pitchX10, window, h, state.invertProfiles, 0);
-    if (checks)
-    {
-        sweep_row_joints_bridges(lead_row_sweep_of(in, horizontal, out), out.leadOffsets.data(),
-                                 out.endOffsets.data());
-    }
-    return measured + 1;
+    out_.endOffsets[0] = measured_ > 0 ? static_cast<int>(endSum / measured_) : 0;
+}
+
+void LeadRowMeasurement::LogVerticalRow() const
+{
+    if (horizontal_)
+        return;
+    log_printf("V Row: N=%3d, Th= %4d, Y=%4d (%4d %4d), M=%4d, Pitch=%5d, pw=%3d, Dx=%d, "
+               "DoB= %d, RVP=%d",
+               nj_, 0, out_.leadOffsets[0], comb_, padComb_, out_.strength / std::max(window_, 1),
+               in_.pitchX10, window_, h_, state_.invertProfiles, 0);
+}
+
+void LeadRowMeasurement::SweepIfChecked()
+{
+    if (!checks_)
+        return;
+    sweep_row_joints_bridges(lead_row_sweep_of(in_, horizontal_, out_), out_.leadOffsets.data(),
+                             out_.endOffsets.data());
+}
+
+int MeasureLeadRow(const LeadRowInput& in, LeadRowOutput& out, bool horizontal, bool checks)
+{
+    return LeadRowMeasurement(in, out, horizontal, checks).Run();
 }
 
 } // namespace

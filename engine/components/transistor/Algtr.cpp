@@ -210,127 +210,209 @@ void TurnOffsets(AlgResults& r)
     r[kResultEndOffset1] = r[kResultEndOffset2] = across / 2;
 }
 
+// The working state of one transistor inspection: what algtr derives on its
+// way from the box to the presence and offsets, one step per method, in the
+// order they run. Lives for one call.
+class TransistorInspection
+{
+public:
+    TransistorInspection(int x1, int y1, int x2, int y2, int dsp, int ori, AlgResults& results);
+
+    // Every step in order; 0 for a box of no size, else 1.
+    int Run();
+
+private:
+    // The display level and the orientation from the centre pin's side.
+    void ChooseOrientation();
+    void MaskBlobs();
+    // The pad classifier's verdict and the pads' offsets from the pins.
+    void ClassifyPads();
+    // The body edges, the three pins and their points.
+    void LocateThePins();
+    void MeasurePresence();
+    void LogPinStats() const;
+    // The transistor classifier in chip modes 4 and 5.
+    void Classify();
+    void TakeColourAndPads();
+    void SetOffsets();
+    void Finish();
+
+    const int x1_, y1_, x2_, y2_;
+    int dsp_, ori_;
+    AlgResults& r_;
+    CurTypeGeometry& g_;
+    const int w_, h_, cx_, cy_;
+    const std::string& name_;
+    const std::string& type_;
+
+    int side_ = 0;
+    bool centreFirst_ = false;
+    bool horizontal_ = true;
+    bool masking_ = false;
+    int padResult_ = -1;
+    int ox_ = 0, oy_ = 0;
+    PinLocation p_;
+    PinPoint centrePin_{}, pin1_{}, pin2_{};
+    PinBoxStats pins_{}, pads_{};
+};
+
+TransistorInspection::TransistorInspection(int x1, int y1, int x2, int y2, int dsp, int ori,
+                                           AlgResults& results)
+    : x1_(x1), y1_(y1), x2_(x2), y2_(y2), dsp_(dsp), ori_(ori), r_(results),
+      g_(scan_context().road.dispatch.geometry), w_(x2 - x1), h_(y2 - y1), cx_((x1 + x2) / 2),
+      cy_((y1 + y2) / 2), name_(scan_context().road.component.name),
+      type_(scan_context().road.component.type)
+{
+}
+
+int TransistorInspection::Run()
+{
+    kAlgtrLog.Entering("algtr");
+    if (w_ < 1 || h_ < 1)
+    {
+        kAlgtrLog.Exiting("algtr", "box of no size (%d x %d): nothing measured, returning 0", w_,
+                          h_);
+        return 0;
+    }
+    ChooseOrientation();
+    MaskBlobs();
+    ClassifyPads();
+    LocateThePins();
+    MeasurePresence();
+    Classify();
+    TakeColourAndPads();
+    SetOffsets();
+    Finish();
+    return 1;
+}
+
+void TransistorInspection::ChooseOrientation()
+{
+    if ((g_.bodyFlags & kPlotBit) != 0 &&
+        stored_images_link().HasStoredImageNames().value_or(false))
+        dsp_ = 2;
+    side_ = CentrePinSide(g_.numPins);
+    if (g_.camdata[0] == 0)
+    {
+        ori_ = ((ori_ + side_) % 360 + 360) % 360;
+        centreFirst_ = ori_ == 0 || ori_ == 90;
+    }
+    horizontal_ = !angle_is_90_or_270(ori_);
+}
+
+void TransistorInspection::MaskBlobs()
+{
+    masking_ = g_.camdata[1] > kMaskThreshold;
+    if (masking_)
+        mask_spurious_blobs(x1_, y1_, x2_, y2_, g_.camdata[1], kMaskType, horizontal_ ? 1 : 0);
+}
+
+void TransistorInspection::ClassifyPads()
+{
+    if (dsp_ >= 2)
+        ConsolePrintf(horizontal_ ? "\n Device Horizontal, Center Pin Quad [%d]"
+                                  : "\n Device Vertical, Center Pin Quad [%d]",
+                      centreFirst_ ? 1 : 0);
+    if ((g_.bodyFlags & kPadClassBit) != 0 && get_mvc_training_mode() > 0)
+        padResult_ = Train_or_classify_pads(x1_, y1_, x2_, y2_, name_, type_, ori_,
+                                            centreFirst_ ? 1 : 0, horizontal_ ? 1 : 0, 0, 0);
+    ox_ = horizontal_ ? 0 : g_.pads[2];
+    oy_ = horizontal_ ? g_.pads[3] : 0;
+    if (ori_ > 179)
+    {
+        ox_ = -ox_;
+        oy_ = -oy_;
+    }
+    kAlgtrLog.Line("algtr", "algtr: ori=%4d, LH=%d, OX=%4d, OY=%4d", ori_, horizontal_ ? 1 : 0, ox_,
+                   oy_);
+}
+
+void TransistorInspection::LocateThePins()
+{
+    p_ = LocatePins(x1_, y1_, x2_, y2_, horizontal_, centreFirst_, dsp_);
+    const int la = chip_type_length(horizontal_ ? g_.bodyLengthX : g_.bodyLengthY);
+    centrePin_ = horizontal_ ? PinPoint{x1_ + p_.c / 100, y1_ + p_.g / 100}
+                             : PinPoint{x1_ + p_.g / 100, y1_ + p_.c / 100};
+    pin1_ = horizontal_ ? PinPoint{x1_ + p_.b1 / 100, y1_ + p_.f / 100}
+                        : PinPoint{x1_ + p_.f / 100, y1_ + p_.b1 / 100};
+    pin2_ = horizontal_ ? PinPoint{pin1_.x + la, pin1_.y} : PinPoint{pin1_.x, pin1_.y + la};
+}
+
+// The pins' and pads' statistics; the presence is the pins' mean and sigma
+// less the pads' mean.
+void TransistorInspection::MeasurePresence()
+{
+    for (int* length : {&g_.leads[0], &g_.leads[1], &g_.pads[0], &g_.pads[1]})
+        *length /= 2;
+    pins_ = pin_box_stats({centrePin_, pin1_, pin2_}, g_.leads[0], g_.leads[1], 2);
+    pads_ = pin_box_stats({PinPoint{centrePin_.x + ox_, centrePin_.y + oy_},
+                           PinPoint{pin1_.x - ox_, pin1_.y - oy_},
+                           PinPoint{pin2_.x - ox_, pin2_.y - oy_}},
+                          g_.pads[0], g_.pads[1], 1);
+    LogPinStats();
+    r_[kResultPresence] = pins_.MeanAverage() + pins_.SigmaAverage() - pads_.MeanAverage();
+    plopv(r_[kResultPresence], name_, type_);
+}
+
+void TransistorInspection::LogPinStats() const
+{
+    if (dsp_ < 2)
+        return;
+    ConsolePrintf("\n Pin Means [%3d], [%3d], [%3d]: Pad Means [%3d], [%3d], [%3d]", pins_.mean[0],
+                  pins_.mean[1], pins_.mean[2], pads_.mean[0], pads_.mean[1], pads_.mean[2]);
+    ConsolePrintf("\n Pin Sigmas[%3d], [%3d], [%3d]: Pad Sigmas[%3d], [%3d], [%3d]", pins_.sigma[0],
+                  pins_.sigma[1], pins_.sigma[2], pads_.sigma[0], pads_.sigma[1], pads_.sigma[2]);
+    ConsolePrintf("\n (AVG)PIN: Mean [%3d] Sigma [%3d]; PAD: Mean [%3d] Sigma [%3d] \n",
+                  pins_.MeanAverage(), pins_.SigmaAverage(), pads_.MeanAverage(),
+                  pads_.SigmaAverage());
+}
+
+void TransistorInspection::Classify()
+{
+    if (g_.bodyFlags != 4 && g_.bodyFlags != 5)
+        return;
+    const int halfAlong = horizontal_ ? 50 * w_ : 50 * h_;
+    const int halfAcross = horizontal_ ? 50 * h_ : 50 * w_;
+    r_[kResultEndOffset1] = halfAlong - p_.c;
+    r_[kResultEndOffset2] = halfAlong - 50 * p_.window - p_.windowStart;
+    r_[kResultAcrossOffset] = halfAcross - (p_.f + p_.g) / 2;
+    int bodyMean = 0, bodySigma = 0;
+    transistor_body_stats(cx_, cy_, w_, h_, horizontal_, &bodyMean, &bodySigma);
+    const TransistorVector v = transistor_feature_vector(r_, pins_, bodyMean, bodySigma, pads_);
+    const int verdict =
+        mvc_classify(v.data(), kTransistorFeatures, name_, type_, r_[kResultPresence]);
+    if (verdict != kMvcUnknownType)
+        r_[kResultPresence] = verdict;
+}
+
+void TransistorInspection::TakeColourAndPads()
+{
+    if (get_use_colour_flag() != 0)
+        r_[kResultPresence] = get_last_colour_presence();
+    if (padResult_ != -1)
+        r_[kResultPresence] = padResult_;
+}
+
+// Offsets unless the presence fails; a centre pin east or west turns them.
+void TransistorInspection::SetOffsets()
+{
+    const bool eastOrWest = side_ == 90 || side_ == 270;
+    if (!PresenceFails(r_[kResultPresence], g_.presenceLimit))
+        WriteOffsets(x1_, y1_, x2_, y2_, ori_, horizontal_, p_, r_);
+    if (eastOrWest)
+        TurnOffsets(r_);
+}
+
+void TransistorInspection::Finish()
+{
+    if (masking_)
+        restore_masked_box(w_, h_, cx_, cy_);
+    kAlgtrLog.Exiting("algtr");
+}
+
 } // namespace
 
 int algtr(int x1, int y1, int x2, int y2, int dsp, int ori, AlgResults& results)
 {
-    kAlgtrLog.Entering("algtr");
-    CurTypeGeometry& g = scan_context().road.dispatch.geometry;
-    const int w = x2 - x1;
-    const int h = y2 - y1;
-    if (w < 1 || h < 1)
-    {
-        kAlgtrLog.Exiting("algtr", "box of no size (%d x %d): nothing measured, returning 0", w, h);
-        return 0;
-    }
-    const int cx = (x1 + x2) / 2;
-    const int cy = (y1 + y2) / 2;
-    const std::string& name = scan_context().road.component.name;
-    const std::string& type = scan_context().road.component.type;
-
-    // 1, 2: display level and orientation.
-    if ((g.bodyFlags & kPlotBit) != 0 && stored_images_link().HasStoredImageNames().value_or(false))
-        dsp = 2;
-    const int side = CentrePinSide(g.numPins);
-    bool centreFirst = false;
-    if (g.camdata[0] == 0)
-    {
-        ori = ((ori + side) % 360 + 360) % 360;
-        centreFirst = ori == 0 || ori == 90;
-    }
-    const bool horizontal = !angle_is_90_or_270(ori);
-
-    // 3: spurious blobs.
-    const bool masking = g.camdata[1] > kMaskThreshold;
-    if (masking)
-        mask_spurious_blobs(x1, y1, x2, y2, g.camdata[1], kMaskType, horizontal ? 1 : 0);
-
-    // 4, 5, 6.
-    if (dsp >= 2)
-        ConsolePrintf(horizontal ? "\n Device Horizontal, Center Pin Quad [%d]"
-                                 : "\n Device Vertical, Center Pin Quad [%d]",
-                      centreFirst ? 1 : 0);
-    int padResult = -1;
-    if ((g.bodyFlags & kPadClassBit) != 0 && get_mvc_training_mode() > 0)
-        padResult = Train_or_classify_pads(x1, y1, x2, y2, name, type, ori, centreFirst ? 1 : 0,
-                                           horizontal ? 1 : 0, 0, 0);
-    int ox = horizontal ? 0 : g.pads[2];
-    int oy = horizontal ? g.pads[3] : 0;
-    if (ori > 179)
-    {
-        ox = -ox;
-        oy = -oy;
-    }
-    kAlgtrLog.Line("algtr", "algtr: ori=%4d, LH=%d, OX=%4d, OY=%4d", ori, horizontal ? 1 : 0, ox,
-                   oy);
-
-    // 7 to 10: the body edges and the three pins.
-    const PinLocation p = LocatePins(x1, y1, x2, y2, horizontal, centreFirst, dsp);
-    const int la = chip_type_length(horizontal ? g.bodyLengthX : g.bodyLengthY);
-    const PinPoint centrePin = horizontal ? PinPoint{x1 + p.c / 100, y1 + p.g / 100}
-                                          : PinPoint{x1 + p.g / 100, y1 + p.c / 100};
-    const PinPoint pin1 = horizontal ? PinPoint{x1 + p.b1 / 100, y1 + p.f / 100}
-                                     : PinPoint{x1 + p.f / 100, y1 + p.b1 / 100};
-    const PinPoint pin2 =
-        horizontal ? PinPoint{pin1.x + la, pin1.y} : PinPoint{pin1.x, pin1.y + la};
-
-    // 11, 12: pin and pad statistics, presence.
-    for (int* length : {&g.leads[0], &g.leads[1], &g.pads[0], &g.pads[1]})
-        *length /= 2;
-    const PinBoxStats pins = pin_box_stats({centrePin, pin1, pin2}, g.leads[0], g.leads[1], 2);
-    const PinBoxStats pads =
-        pin_box_stats({PinPoint{centrePin.x + ox, centrePin.y + oy},
-                       PinPoint{pin1.x - ox, pin1.y - oy}, PinPoint{pin2.x - ox, pin2.y - oy}},
-                      g.pads[0], g.pads[1], 1);
-    if (dsp >= 2)
-    {
-        ConsolePrintf("\n Pin Means [%3d], [%3d], [%3d]: Pad Means [%3d], [%3d], [%3d]",
-                      pins.mean[0], pins.mean[1], pins.mean[2], pads.mean[0], pads.mean[1],
-                      pads.mean[2]);
-        ConsolePrintf("\n Pin Sigmas[%3d], [%3d], [%3d]: Pad Sigmas[%3d], [%3d], [%3d]",
-                      pins.sigma[0], pins.sigma[1], pins.sigma[2], pads.sigma[0], pads.sigma[1],
-                      pads.sigma[2]);
-        ConsolePrintf("\n (AVG)PIN: Mean [%3d] Sigma [%3d]; PAD: Mean [%3d] Sigma [%3d] \n",
-                      pins.MeanAverage(), pins.SigmaAverage(), pads.MeanAverage(),
-                      pads.SigmaAverage());
-    }
-    results[kResultPresence] = pins.MeanAverage() + pins.SigmaAverage() - pads.MeanAverage();
-    plopv(results[kResultPresence], name, type);
-
-    // 13: the classifier modes.
-    if (g.bodyFlags == 4 || g.bodyFlags == 5)
-    {
-        const int halfAlong = horizontal ? 50 * w : 50 * h;
-        const int halfAcross = horizontal ? 50 * h : 50 * w;
-        results[kResultEndOffset1] = halfAlong - p.c;
-        results[kResultEndOffset2] = halfAlong - 50 * p.window - p.windowStart;
-        results[kResultAcrossOffset] = halfAcross - (p.f + p.g) / 2;
-        int bodyMean = 0, bodySigma = 0;
-        transistor_body_stats(cx, cy, w, h, horizontal, &bodyMean, &bodySigma);
-        const TransistorVector v =
-            transistor_feature_vector(results, pins, bodyMean, bodySigma, pads);
-        const int verdict =
-            mvc_classify(v.data(), kTransistorFeatures, name, type, results[kResultPresence]);
-        if (verdict != kMvcUnknownType)
-            results[kResultPresence] = verdict;
-    }
-
-    // 14: the colour presence and the pads' verdict.
-    if (get_use_colour_flag() != 0)
-        results[kResultPresence] = get_last_colour_presence();
-    if (padResult != -1)
-        results[kResultPresence] = padResult;
-
-    // 15 to 17: offsets unless the presence fails.
-    const bool eastOrWest = side == 90 || side == 270;
-    if (!PresenceFails(results[kResultPresence], g.presenceLimit))
-        WriteOffsets(x1, y1, x2, y2, ori, horizontal, p, results);
-    if (eastOrWest)
-        TurnOffsets(results);
-
-    // 18.
-    if (masking)
-        restore_masked_box(w, h, cx, cy);
-    kAlgtrLog.Exiting("algtr");
-    return 1;
+    return TransistorInspection(x1, y1, x2, y2, dsp, ori, results).Run();
 }

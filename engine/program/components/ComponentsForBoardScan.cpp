@@ -27,6 +27,7 @@
 #include "engine/components/pads/PadTable.h"
 #include "engine/components/soic/SoicInspection.h"
 #include "engine/components/transistor/TransistorInspector.h"
+#include "engine/inspection/legacy/algorithms/ComponentAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 
@@ -34,47 +35,57 @@
 #include <array>
 #include <vector>
 
+namespace
+{
+
+// The algorithms this object registers.
+constexpr const char* kAlgorithmNames[] = {
+    "Location search", "SOIC bridge check", "Crosscomponent", "Soic", "Single-row SOIC", "Chip",
+    "Resistor",        "Transistor"};
+
+} // namespace
+
 ComponentsForBoardScan::ComponentsForBoardScan()
 {
-    register_alg_entry("j", [](const AlgEntryCall& c, AlgResults& r)
-                       { return search_location_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
-    register_alg_entry("w",
-                       [](const AlgEntryCall& c, AlgResults& r) {
-                           return soic_bridge_check_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r);
-                       });
-    register_alg_entry("x", [](const AlgEntryCall& c, AlgResults& r)
-                       { return inspect_chip_rows(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    register_component_algorithm(
+        "Location search", "j",
+        [](const AlgEntryCall& c, AlgResults& r)
+        { return search_location_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    register_component_algorithm(
+        "SOIC bridge check", "w",
+        [](const AlgEntryCall& c, AlgResults& r)
+        { return soic_bridge_check_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    register_component_algorithm(
+        "Crosscomponent", "x",
+        [](const AlgEntryCall& c, AlgResults& r)
+        { return inspect_chip_rows(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
 
     // The SOIC inspection: two-row and four-sided parts, one-row parts.
-    register_alg_entry(
-        "s", [](const AlgEntryCall& c, AlgResults& r)
+    register_component_algorithm(
+        "Soic", "s",
+        [](const AlgEntryCall& c, AlgResults& r)
         { return proc_soic(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r); });
-    register_alg_entry(
-        "z", [](const AlgEntryCall& c, AlgResults& r)
+    register_component_algorithm(
+        "Single-row SOIC", "z",
+        [](const AlgEntryCall& c, AlgResults& r)
         { return proc_single_soic(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r); });
     // Chips: capacitors and resistors.
     for (const char* letter : {"c", "r"})
-        register_alg_entry(letter, [](const AlgEntryCall& c, AlgResults& r)
-                           { return proc_chips(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.type, r); });
+        register_component_algorithm(
+            letter[0] == 'c' ? "Chip" : "Resistor", letter,
+            [](const AlgEntryCall& c, AlgResults& r)
+            { return proc_chips(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.type, r); });
     // Transistors and their joints.
-    register_alg_entry("t", [](const AlgEntryCall& c, AlgResults& r)
-                       { return inspect_transistor(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    register_component_algorithm(
+        "Transistor", "t",
+        [](const AlgEntryCall& c, AlgResults& r)
+        { return inspect_transistor(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
 }
 
 ComponentsForBoardScan::~ComponentsForBoardScan()
 {
-    register_alg_entry("j", {});
-    register_alg_entry("w", {});
-    register_alg_entry("x", {});
-
-    // The SOIC inspection.
-    register_alg_entry("s", {});
-    register_alg_entry("z", {});
-    // Chips.
-    register_alg_entry("c", {});
-    register_alg_entry("r", {});
-    // Transistors.
-    register_alg_entry("t", {});
+    for (const char* name : kAlgorithmNames)
+        remove_component_algorithm(name);
 }
 
 int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,

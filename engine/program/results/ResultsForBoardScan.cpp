@@ -80,10 +80,10 @@ void ResultsForBoardScan::DrawResults(int view)
     {
         const ResultsStore* now = services_.store != nullptr ? services_.store : TheResultsStore();
         if (now == nullptr || published)
-            return kyv::results::BoardResultPtr();
+            return;
         published = true;
         const InspectionUnit* unit = GetInspectionUnit();
-        return services_.publisher.PublishFrom(
+        services_.publisher.PublishFrom(
             *now, services_.summary, unit != nullptr ? unit->SharedBoardInfo() : nullptr, outcome);
     };
     if (store == nullptr)

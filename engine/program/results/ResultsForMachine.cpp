@@ -11,6 +11,7 @@
 #include "engine/machineio/plc/SignalValues.h"
 #include "engine/machineio/wrappers/MachineIOWrappers.h"
 #include "engine/results/gem/GemBoardReport.h"
+#include "engine/results/legacy/LocationResults.h"
 #include "engine/results/legacy/barcodes/PanelTallies.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/EndOfBoard.h"
@@ -41,6 +42,11 @@ std::optional<int> BoardCountForMachine::BoardCount()
 void BoardCountForMachine::SetResultsWritingMode(int mode)
 {
     set_results_logging(mode);
+}
+
+void BoardRequestsForEngine::InspectAllLists(InspectAllResults& lists)
+{
+    get_inspect_all_results(lastBoard_, lists);
 }
 
 std::optional<bool> BoardRequestsForEngine::OffsetReportUnitRun()

@@ -14,6 +14,11 @@
 #include "engine/results/links/BarcodeMachineLink.h"
 #include "engine/results/links/ResultsMachineLink.h"
 
+namespace kyv::results
+{
+class LatestBoardResult;
+}
+
 class BoardResultsForOpto22 : public BoardResultsLink
 {
 public:
@@ -32,10 +37,15 @@ public:
 };
 
 // The inspect-all request's switches of the results and the repeatability
-// requests.
+// requests; the inspect-all lists of the board that ended, from the board
+// result published last while the store still holds it.
 class BoardRequestsForEngine : public BoardRequestLinks
 {
 public:
+    explicit BoardRequestsForEngine(const kyv::results::LatestBoardResult& lastBoard)
+        : lastBoard_(lastBoard)
+    {
+    }
     // A unit run: the report's offsets are the unit's.
     std::optional<bool> OffsetReportUnitRun() override;
     // The interactive repeatability test on the request's worker thread.
@@ -47,6 +57,10 @@ public:
     void SetDatabaseEditor(bool on) override;
     // An inspect-all run locates no fiducial: the board scan's needed flag.
     void SetFiducialLocation(bool on) override;
+    void InspectAllLists(InspectAllResults& lists) override;
+
+private:
+    const kyv::results::LatestBoardResult& lastBoard_;
 };
 
 class MachineForResults : public ResultsMachineLink

@@ -28,7 +28,6 @@
 #include "gui/startup/general/Vistrel.h"
 #include "gui/startup/inspection/EngineWaits.h"
 #include "gui/startup/inspection/InspectionControl.h"
-#include "gui/startup/links/BareBoardWizardLink.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/machine/MachineSettings.h"
@@ -156,12 +155,36 @@ frmOperator::frmOperator() : Form("frmOperator")
     SizeTwips(*this, kDesignedWidth, kDesignedHeight);
     setFixedSize(size());
 
+    BuildBoardButtons();
+    BuildDepositResults();
+    BuildReviewControls();
+    BuildMainDisplay();
+    BuildStatusPanel();
+
+    for (QLabel* label : {ErrorCountLabel, DepositLabel, ShapeLabel, DeviceTypeLabel, HeightLabel,
+                          AreaLabel, VolumeLabel, XOffsetLabel, YOffsetLabel, BridgingLabel,
+                          MeasuredLabel, LowerThresLabel, UpperThresLabel})
+        label->setEnabled(false);
+
+    WireButtons();
+    // Key preview: the window sees every key before its controls.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+// The board selection, results and CAD buttons at the top left.
+void frmOperator::BuildBoardButtons()
+{
     SSPanel1 = new Panel3D("SSPanel1", this);
     PlaceTwips(*SSPanel1, 0, 0, 3615, 975);
     cmdBoardSelect = Button(SSPanel1, "cmdBoardSelect", 120, 90, 1080, 795);
     cmdResults = Button(SSPanel1, "cmdResults", 1260, 90, 1080, 795);
     cmdViewCAD = Button(SSPanel1, "cmdViewCAD", 2400, 90, 1080, 795);
+}
 
+// The selected deposit's names, measures and limits.
+void frmOperator::BuildDepositResults()
+{
     ReviewPanelResults = new Panel3D("ReviewPanelResults", this);
     PlaceTwips(*ReviewPanelResults, 0, 960, 3615, 3615);
     DepositResultsFrame =
@@ -214,7 +237,11 @@ frmOperator::frmOperator() : Form("frmOperator")
     row("BridgingLabel", "BridgingMeasuredValue", nullptr, nullptr, 3255, BridgingLabel,
         BridgingMeasuredValue, noLimit, noLimit);
     DepositResultsFrame->setEnabled(false);
+}
 
+// The review, history and decision buttons under the deposit's results.
+void frmOperator::BuildReviewControls()
+{
     AOFReviewControlsPanel = new Panel3D("AOFReviewControlsPanel", this);
     PlaceTwips(*AOFReviewControlsPanel, 0, 4560, 3615, 4095);
     QWidget* review = AOFReviewControlsPanel;
@@ -235,7 +262,10 @@ frmOperator::frmOperator() : Form("frmOperator")
     cmdPassBoard = Button(frmInspectionOutcome, "cmdPassBoard", 60, 240, 1080, 795);
     cmdFailBoard = Button(frmInspectionOutcome, "cmdFailBoard", 1200, 240, 1080, 795);
     bnDunselEjectBoard = Button(frmInspectionOutcome, "bnDunselEjectBoard", 2340, 240, 1080, 795);
+}
 
+void frmOperator::BuildMainDisplay()
+{
     picMainDisplay = NewDisplayPicture("picMainDisplay", this);
     picMainDisplay->setAutoFillBackground(true);
     QPalette palette = picMainDisplay->palette();
@@ -243,10 +273,22 @@ frmOperator::frmOperator() : Form("frmOperator")
     picMainDisplay->setPalette(palette);
     picMainDisplay->setMouseTracking(true);
     PlaceTwips(*picMainDisplay, 3600, 0, kDesignedDisplayWidth, kDesignedDisplayHeight);
+}
 
+// The status panel along the bottom, its four frames left to right.
+void frmOperator::BuildStatusPanel()
+{
     pnlStatus = new Panel3D("pnlStatus", this);
     PlaceTwips(*pnlStatus, 0, 8640, 15060, 2100);
     QWidget* status = pnlStatus;
+    BuildMachineStatus(status);
+    BuildErrorSummary(status);
+    BuildInspectionSummary(status);
+    BuildRunSummary(status);
+}
+
+void frmOperator::BuildMachineStatus(QWidget* status)
+{
     frmMachineProgressAndStatus = Frame(status, "frmMachineProgressAndStatus",
                                         QStringLiteral(" Machine Status "), 60, 30, 3495, 2010);
     lblPLCEvents =
@@ -258,7 +300,10 @@ frmOperator::frmOperator() : Form("frmOperator")
     theProgressBar = new Panel3D("theProgressBar", ProgressPanel);
     theProgressBar->SetBackColour(0x00800080);
     PlaceTwips(*theProgressBar, 0, 0, 0, 375);
+}
 
+void frmOperator::BuildErrorSummary(QWidget* status)
+{
     frmErrorSummary =
         Frame(status, "frmErrorSummary", QStringLiteral("Error Summary"), 3615, 30, 3900, 2010);
     QWidget* errors = frmErrorSummary;
@@ -296,7 +341,10 @@ frmOperator::frmOperator() : Form("frmOperator")
     YOffsetHigh = Field(errors, "YOffsetHigh", 2600, rowTop(4), 1000, 255);
     lblBridging = Label(errors, "lblBridging", QString(), 90, rowTop(5), 1350, 255);
     BridgingResult = Field(errors, "BridgingResult", 1500, rowTop(5), 1000, 255);
+}
 
+void frmOperator::BuildInspectionSummary(QWidget* status)
+{
     frmInspectionSummary = Frame(status, "frmInspectionSummary",
                                  QStringLiteral(" Inspection Summary"), 7575, 30, 3700, 2010);
     QWidget* summary = frmInspectionSummary;
@@ -314,7 +362,10 @@ frmOperator::frmOperator() : Form("frmOperator")
     SelectedReferencePlane = Field(summary, "SelectedReferencePlane", 1215, 1560, 615, 255);
     Label2 = Label(summary, "Label2", QString(), 1850, 1560, 700, 255);
     BarcodePanel = Field(summary, "BarcodePanel", 2560, 1560, 1000, 255);
+}
 
+void frmOperator::BuildRunSummary(QWidget* status)
+{
     frameRunSummary =
         Frame(status, "frameRunSummary", QStringLiteral(" Run Summary "), 11340, 30, 3600, 2010);
     QWidget* run = frameRunSummary;
@@ -334,16 +385,6 @@ frmOperator::frmOperator() : Form("frmOperator")
     lblLastReset = Label(run, "lblLastReset", QString(), 90, 1290, 1500, 255);
     LastResetString = Field(run, "LastResetString", 90, 1560, 2400, 255);
     cmdResetStats = Button(run, "cmdResetStats", 2600, 1290, 900, 600);
-
-    for (QLabel* label : {ErrorCountLabel, DepositLabel, ShapeLabel, DeviceTypeLabel, HeightLabel,
-                          AreaLabel, VolumeLabel, XOffsetLabel, YOffsetLabel, BridgingLabel,
-                          MeasuredLabel, LowerThresLabel, UpperThresLabel})
-        label->setEnabled(false);
-
-    WireButtons();
-    // Key preview: the window sees every key before its controls.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
 }
 
 frmOperator::~frmOperator()
@@ -741,16 +782,10 @@ void frmOperator::ProcessStateChange(int state, int cause)
     case kyvWaitingForBoard:
         if (inBareBoardTrainingWizard)
         {
-            if (BareBoardWizardLink* wizard = SeamOf<BareBoardWizardLink>().Find())
-            {
-                int status = 0;
-                wizard->UpdateStatus(status);
-            }
-            else
-                TraceMissing("The bare-board training wizard");
+            General::HandWaitingForBoardToWizard("frmOperator");
             break;
         }
-        lblMachineStatys->setText(TextOrEmpty(173));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         ClearDepositPanel();
         SetLoginEnabled(true);
         cmdBoardSelect->setEnabled(true);
@@ -770,14 +805,14 @@ void frmOperator::ProcessStateChange(int state, int cause)
         // machine, not those of the boards before it.
         if (QListWidget* list = FailList())
             list->clear();
-        lblMachineStatys->setText(TextOrEmpty(175));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         UnloadIfLoaded<frmFileSelect>();
         ProgressPanel->setVisible(true);
         ShowIdlePanel();
         SetCaption();
         break;
     case kyvErrorOnBoard:
-        lblMachineStatys->setText(TextOrEmpty(cause == kyvFiducialError ? 177 : 176));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         OperatorClient().SetSystemAlarm(1);
         if (cause == kyvActionOnFailure)
             ShowActionOnFailure();
@@ -803,10 +838,10 @@ void frmOperator::ProcessStateChange(int state, int cause)
         }
         break;
     case kyvEmergencyStop:
-        lblMachineStatys->setText(TextOrEmpty(83));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         break;
     case kyvPassThrough:
-        lblMachineStatys->setText(TextOrEmpty(174));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         FormInstance<frmPassthru>().ShowModeless(this);
         ShowIdlePanel();
         break;

@@ -228,6 +228,16 @@ private:
     void ColourErrors(const QString& errorText);
     void SavePosition();
     void SetCaption();
+    // The constructor's controls, group by group in the order they are made.
+    void BuildBoardButtons();
+    void BuildDepositResults();
+    void BuildReviewControls();
+    void BuildMainDisplay();
+    void BuildStatusPanel();
+    void BuildMachineStatus(QWidget* status);
+    void BuildErrorSummary(QWidget* status);
+    void BuildInspectionSummary(QWidget* status);
+    void BuildRunSummary(QWidget* status);
     void WireButtons();
     QList<QWidget*> RunButtons() const;
 

@@ -187,6 +187,19 @@ TEST(BoardsynthProgram, BadArgumentsAreRefusedWithTheReason)
         {{"--saved-scans", "0@S"}, "N@SCALE"},
         {{"--saved-scans", "1@a/b"}, "plain file name"},
         {{"--move-saved-plan", "2"}, "with --saved-scans"},
+        {{"--locations", "2.5"}, "--locations must be"},
+        {{"--shift-x", "0"}, "--shift-x must be"},
+        {{"--shift-x", "1001"}, "--shift-x must be"},
+        {{"--vendors", "a,a", "--pad-steps"}, "distinct names"},
+        {{"--vendors", "a"}, "with --pad-steps"},
+        {{"--label-misprint", "--camera-views"}, "--label-misprint goes with --label"},
+        {{"--feeders", "100"}, "--feeders takes"},
+        // Told in the order the options are read: the feeders before the mark.
+        {{"--feeders", "0", "--omit-mark", "1"}, "--feeders takes"},
+        {{"--untrained", "3"}, "--untrained takes"},
+        {{"--snap-camera", "2.1,0", "--fiducial-marks"}, "--snap-camera takes"},
+        {{"--snap-camera", "1,0"}, "--snap-camera takes"},
+        {{"--calibration-pins", "10,x"}, "--calibration-pins takes"},
     };
     for (const Case& c : cases)
     {

@@ -55,18 +55,25 @@ ComponentType Named(ComponentType values, const char* name, const char* partNumb
     return values;
 }
 
-// The component types of the board from their table, one row each
-// (microns at orientation 0; what a row leaves out is the type's default).
-std::vector<ComponentType> TypeTable()
+// The kinds of a part whose placement alone is measured.
+std::vector<ComponentKind> PlacementKinds()
 {
-    // The kinds of a part whose placement alone is measured.
-    const std::vector<ComponentKind> placementKinds = {K::Clean, K::Missing, K::ShiftAlong,
-                                                       K::ShiftAcross, K::Turned};
-    // Every kind: a leaded part whose bridges, tweezed leads and joints are
-    // checked as well.
-    const std::vector<ComponentKind> everyKind = {K::Clean,       K::Missing, K::ShiftAlong,
-                                                  K::ShiftAcross, K::Turned,  K::Bridge,
-                                                  K::Tweeze,      K::BadJoint};
+    return {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
+}
+
+// Every kind: a leaded part whose bridges, tweezed leads and joints are
+// checked as well.
+std::vector<ComponentKind> EveryKind()
+{
+    return {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
+            K::Turned, K::Bridge,  K::Tweeze,     K::BadJoint};
+}
+
+// The rows of the component types' table below: microns at orientation 0;
+// what a row leaves out is the type's default. One group a function.
+
+std::vector<ComponentType> ChipTypes()
+{
     // 0805 chips, the capacitor and the resistor: 2000 x 1250 microns, the
     // axis along Y: a light body with brighter terminations on dim pads,
     // which the chip inspection finds by the correlation of its length
@@ -83,13 +90,15 @@ std::vector<ComponentType> TypeTable()
         .pins = {1, 1, 0, 0}, .padWidth = 1400, .padLength = 900, .padOutset = 250, .padGrey = 75,
         .leadsInRecord = false, .presenceLimit = 20, .offsetLimit = 150, .skewLimit = 20,
         .skewDegrees = 2, .plantedShift = 400, .procs = {3, 0, 0, 0},
-        .filter = {-20, 80, 1970, -2040}, .kinds = placementKinds};
+        .filter = {-20, 80, 1970, -2040}, .kinds = PlacementKinds()};
     // clang-format on
-    // One row a type, its values packed as a table.
+    return {Named(chip0805, "csyn_0805", "CAP0805"), Named(chip0805, "rsyn_0805", "RES0805")};
+}
+
+std::vector<ComponentType> SoicTypes()
+{
     // clang-format off
     return {
-        Named(chip0805, "csyn_0805", "CAP0805"),
-        Named(chip0805, "rsyn_0805", "RES0805"),
         // SOICs: two rows of gull-wing leads, north and south, along X, as the
         // SOIC inspection's rows along X at 0 degrees: its BODY the distance
         // between the rows' lead centres (along Y: the body's length and a
@@ -115,7 +124,7 @@ std::vector<ComponentType> TypeTable()
          .recordBody = std::array<int, 2>{0, 2000 + 600},
          .recordPadOffsets = {0, -150}, .presenceLimit = 20, .offsetLimit = 100, .skewLimit = 10,
          .skewDegrees = 1, .plantedShift = 280, .procs = {2 | 4 | 8, 0, 0, 0},
-         .filter = {0, 600 / 4, 0, 0}, .kinds = everyKind},
+         .filter = {0, 600 / 4, 0, 0}, .kinds = EveryKind()},
         {.name = "ssyn_soic20", .partNumber = "SOIC20", .searchWidth = (10 + 3) * 650,
          .searchLength = 2000 + 600 + 600 + 2 * 400, .bodyWidth = 9 * 650 + 1000,
          .bodyLength = 2000, .leadWidth = 650 * 4 / 10, .leadLength = 600, .leadPitch = 650,
@@ -124,7 +133,17 @@ std::vector<ComponentType> TypeTable()
          .recordBody = std::array<int, 2>{0, 2000 + 600},
          .recordPadOffsets = {0, -150}, .skipNorth = 4, .presenceLimit = 20, .offsetLimit = 100,
          .skewLimit = 10, .skewDegrees = 1, .plantedShift = 280,
-         .procs = {2 | 4 | 8, 0, 100 + 4, 0}, .filter = {0, 600 / 4, 0, 0}, .kinds = everyKind},
+         .procs = {2 | 4 | 8, 0, 100 + 4, 0}, .filter = {0, 600 / 4, 0, 0}, .kinds = EveryKind()},
+    };
+    // clang-format on
+}
+
+// The one-row part, the SOT-23 and the cross part.
+std::vector<ComponentType> SmallLeadedTypes()
+{
+    const std::vector<ComponentKind> placementKinds = PlacementKinds();
+    // clang-format off
+    return {
         // A one-row part: one north row of six gull-wing leads, as the one-row
         // entry judges it: its row box of LEADS 15 x 7 - LEADS 11 along X and
         // twice LEADS 12 across, centred on the component's box (no body
@@ -194,6 +213,15 @@ std::vector<ComponentType> TypeTable()
          .recordLeads = {200, 200}, .recordPads = {400, 400}, .presenceLimit = 20,
          .offsetLimit = 150, .skewLimit = 6, .skewDegrees = 1, .plantedShift = 400,
          .procs = {8, 0, 0, 0}, .kinds = placementKinds},
+    };
+    // clang-format on
+}
+
+// Parts without leads of their own: a plain body and a lead gap.
+std::vector<ComponentType> BodyAndGapTypes()
+{
+    // clang-format off
+    return {
         // A plain light body found along its length by the location search's
         // edge pair (its taps: dark 50 outside either edge, light 150 inside); it
         // reports the offset along Y as the offset across. Its box holds the body
@@ -212,6 +240,16 @@ std::vector<ComponentType> TypeTable()
          .kinds = {K::Clean, K::Bridge}},
     };
     // clang-format on
+}
+
+// The component types of the board, in the order their groups are read.
+std::vector<ComponentType> TypeTable()
+{
+    std::vector<ComponentType> types;
+    for (auto group : {ChipTypes, SoicTypes, SmallLeadedTypes, BodyAndGapTypes})
+        for (ComponentType& type : group())
+            types.push_back(std::move(type));
+    return types;
 }
 
 struct Lead

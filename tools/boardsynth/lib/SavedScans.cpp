@@ -329,6 +329,106 @@ bool EnterStation(const fs::path& installation, std::string& error)
     return true;
 }
 
+// The board settings where the station reads them, and the height
+// calibration the set was saved under, where the station's board settings
+// look for the board's own at this scale: its laser row gives the station the
+// table positions the machine's plans had.
+bool WriteSavedSettings(const fs::path& installation, const std::string& name,
+                        const std::string& run, const SavedSetRequest& request,
+                        const StationSettings& station, WrittenFiles& written, std::string& error)
+{
+    const fs::path savedSettings =
+        installation / "img" / "scans" / name / run / (name + ".pro.xml");
+    const std::optional<std::string> settingsText =
+        ReadText(installation / "cad" / (name + ".pro.xml"));
+    if (!settingsText)
+    {
+        error = "the board's settings file is missing: write the board first";
+        return false;
+    }
+    if (!Write(savedSettings, *settingsText, written, error))
+        return false;
+    const fs::path savedCalibration =
+        installation / "data" /
+        BoardHeightCalibrationFileName("Paste_3D_Calibration_Data", name, request.number,
+                                       request.scale);
+    return Write(savedCalibration, station.heightCalibration, written, error);
+}
+
+// A panel's saved 3-D scans, rendered at the plan's positions, each named
+// <prefix><scan><suffix>; after it is rendered the first scan of the plan
+// moves `moveFirstX` microns along X (0: none).
+bool WritePanelScans(AcquisitionPlan& plan, const fs::path& scans, const std::string& prefix,
+                     const std::string& suffix, const kyv::sim::BoardScene& scene,
+                     const StationSettings& station, const kyv::sim::LaserGeometry& laser,
+                     int moveFirstX, WrittenFiles& written, std::string& error)
+{
+    bool moved = moveFirstX == 0;
+    for (const auto& point : plan.GetPoints())
+    {
+        if (!IsSaved3DScan(*point))
+            continue;
+        const int scan = point->InspectionIndex - point->ProfilePointCount;
+        const fs::path file = scans / (prefix + std::to_string(scan) + suffix);
+        if (!Write(file, ScanImage(scene, station, laser, *point), written, error))
+            return false;
+        if (!moved)
+        {
+            for (int end = 0; end < 2; ++end)
+            {
+                std::int32_t x = 0, y = 0;
+                point->GetPosition(end, x, y);
+                point->SetPosition(end, x + moveFirstX, y);
+            }
+            moved = true;
+        }
+    }
+    return true;
+}
+
+// The panel log (the fiducial model as planted, none: the board lies at its
+// place, then the unit's key lines) and the saved plan beside it.
+bool WritePanelLogAndPlan(QM72InspPlanGenerator& generator, AcquisitionPlan& plan,
+                          const PanelLogName& logName, bool severalRuns,
+                          const StationSettings& station, WrittenFiles& written, std::string& error)
+{
+    const FidModelExports& exports = fid_model_exports();
+    const std::string replayRoot(
+        exports.replay_folder,
+        strnlen(exports.replay_folder, static_cast<std::size_t>(exports.replay_folder_size)));
+    const std::string logPath = read_panel_log_path(replayRoot, logName);
+    const fs::path nativeLog = kyv::paths::ToNative(logPath);
+    std::error_code failure;
+    fs::create_directories(nativeLog.parent_path(), failure);
+    fs::remove(nativeLog, failure);
+    PanelSetupLines lines;
+    lines.bandYStart = station.window.start;
+    lines.bandYHeight = station.window.height;
+    generator.GetScanRunInOut(lines.scanRunIn, lines.scanRunOut);
+    generator.GetCADBorder(lines.cadBorder);
+    generator.GetScanWidthReduction(lines.scanWidthReductionLeft, lines.scanWidthReductionRight);
+    lines.useExtraImageDataForBridging = station.unit.useExtraImageDataForBridging ? 1 : 0;
+    if (log_fids(logPath.c_str(), fid_model_params{}, logName.panel) != 0 ||
+        !AppendToPanelLog(logPath, PanelLogLine(kLaserNominalYKey, theLaserNominalY.load()) +
+                                       PanelLogLine(kReferencePlaneKey, "") +
+                                       PanelSetupText(lines)))
+    {
+        error = "cannot write the panel log " + nativeLog.string();
+        return false;
+    }
+    written.files.push_back(nativeLog);
+
+    const std::string planPath = logPath.substr(0, logPath.find_last_of("\\/")) + "\\" +
+                                 saved_plan_file_name(logName, severalRuns, logName.panel);
+    if (!generator.WritePlanFile(planPath, &plan))
+    {
+        error = "cannot write the saved plan " + planPath;
+        return false;
+    }
+    written.files.push_back(kyv::paths::ToNative(planPath));
+    return true;
+}
+
 } // namespace
 
 std::optional<SavedSetRequest> ParseSavedSet(const std::string& text, std::string& error)
@@ -378,25 +478,7 @@ bool WriteSavedScans(const SynthBoard& board, const fs::path& installationGiven,
     const std::string tag = "_rep" + std::to_string(request.number) + "@" + request.scale;
     const fs::path scans =
         kyv::paths::ToNative(std::string(kStationOfflineFolder) + "\\" + name + "\\" + run);
-    const fs::path savedSettings =
-        installation / "img" / "scans" / name / run / (name + ".pro.xml");
-    const std::optional<std::string> settingsText =
-        ReadText(installation / "cad" / (name + ".pro.xml"));
-    if (!settingsText)
-    {
-        error = "the board's settings file is missing: write the board first";
-        return false;
-    }
-    if (!Write(savedSettings, *settingsText, written, error))
-        return false;
-    // The height calibration the set was saved under, where the station's
-    // board settings look for the board's own at this scale: its laser row
-    // gives the station the table positions the machine's plans had.
-    const fs::path savedCalibration =
-        installation / "data" /
-        BoardHeightCalibrationFileName("Paste_3D_Calibration_Data", name, request.number,
-                                       request.scale);
-    if (!Write(savedCalibration, station->heightCalibration, written, error))
+    if (!WriteSavedSettings(installation, name, run, request, *station, written, error))
         return false;
 
     // The board as the station loads it: its library and placement file.
@@ -480,67 +562,16 @@ bool WriteSavedScans(const SynthBoard& board, const fs::path& installationGiven,
             error = "the plan generator made no plan of panel " + panel.Name;
             return false;
         }
-        bool moved = request.moveFirstScanX == 0;
-        for (const auto& point : plan->GetPoints())
-        {
-            if (!IsSaved3DScan(*point))
-                continue;
-            const int scan = point->InspectionIndex - point->ProfilePointCount;
-            const fs::path file = scans / (name + "#" + std::to_string(scan) + "_Panel" +
-                                           std::to_string(panelNumber) + tag + ".pgm");
-            if (!Write(file, ScanImage(scene, *station, laser, *point), written, error))
-                return false;
-            if (!moved)
-            {
-                for (int end = 0; end < 2; ++end)
-                {
-                    std::int32_t x = 0, y = 0;
-                    point->GetPosition(end, x, y);
-                    point->SetPosition(end, x + request.moveFirstScanX, y);
-                }
-                moved = true;
-            }
-        }
+        const std::string prefix = name + "#";
+        const std::string suffix = "_Panel" + std::to_string(panelNumber) + tag + ".pgm";
+        if (!WritePanelScans(*plan, scans, prefix, suffix, scene, *station, laser,
+                             request.moveFirstScanX, written, error))
+            return false;
 
-        // The panel log: the fiducial model as planted (none: the board lies
-        // at its place), then the unit's key lines.
         const PanelLogName logName{name, request.number, request.scale, panelNumber, false};
-        const FidModelExports& exports = fid_model_exports();
-        const std::string replayRoot(
-            exports.replay_folder,
-            strnlen(exports.replay_folder, static_cast<std::size_t>(exports.replay_folder_size)));
-        const std::string logPath = read_panel_log_path(replayRoot, logName);
-        const fs::path nativeLog = kyv::paths::ToNative(logPath);
-        std::error_code failure;
-        fs::create_directories(nativeLog.parent_path(), failure);
-        fs::remove(nativeLog, failure);
-        PanelSetupLines lines;
-        lines.bandYStart = station->window.start;
-        lines.bandYHeight = station->window.height;
-        generator.GetScanRunInOut(lines.scanRunIn, lines.scanRunOut);
-        generator.GetCADBorder(lines.cadBorder);
-        generator.GetScanWidthReduction(lines.scanWidthReductionLeft,
-                                        lines.scanWidthReductionRight);
-        lines.useExtraImageDataForBridging = station->unit.useExtraImageDataForBridging ? 1 : 0;
-        if (log_fids(logPath.c_str(), fid_model_params{}, panelNumber) != 0 ||
-            !AppendToPanelLog(logPath, PanelLogLine(kLaserNominalYKey, theLaserNominalY.load()) +
-                                           PanelLogLine(kReferencePlaneKey, "") +
-                                           PanelSetupText(lines)))
-        {
-            error = "cannot write the panel log " + nativeLog.string();
+        if (!WritePanelLogAndPlan(generator, *plan, logName, loaded.InspectionPanelRuns() > 1,
+                                  *station, written, error))
             return false;
-        }
-        written.files.push_back(nativeLog);
-
-        const std::string planPath =
-            logPath.substr(0, logPath.find_last_of("\\/")) + "\\" +
-            saved_plan_file_name(logName, loaded.InspectionPanelRuns() > 1, panelNumber);
-        if (!generator.WritePlanFile(planPath, plan.get()))
-        {
-            error = "cannot write the saved plan " + planPath;
-            return false;
-        }
-        written.files.push_back(kyv::paths::ToNative(planPath));
     }
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,48 @@ TEST_F(ChipFeatureVectors, LinesVectorGapRuleAndPresenceLimits)
     EXPECT_EQ(chip_lines_vector(profile.data(), 100, 10, 0, 20, 45, 75, true, "r1", "r0805", 60, 20,
                                 100, {}, nullptr),
               -1);
+}
+
+// PROCS 2 bit 8 puts the profile's moments over the expected length centred
+// in the box in place of values 16 to 18; bit 16 adds the calibration to the
+// grey values 9, 11, 13 and 16.
+TEST_F(ChipFeatureVectors, LinesVectorProcsTakeTheMomentsAndTheCalibration)
+{
+    const std::vector<int> profile = PaintRowChip();
+    const auto plain = Lines(profile, "r1", "r0805", 60);
+    int& procs2 = scan_context().road.dispatch.geometry.camdata[1];
+    const int saved = procs2;
+    const auto lines = [&profile]
+    {
+        std::array<int, kChipLinesFeatures> v{};
+        chip_lines_vector(profile.data(), static_cast<int>(profile.size()), 10, 80, 20, 45, 75,
+                          true, "r1", "r0805", 60, 20, 100, ChipLinesContext{0, 0, 7}, v.data());
+        return v;
+    };
+
+    procs2 = 16;
+    const auto calibrated = lines();
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(calibrated[i], plain[i] + (i == 9 || i == 11 || i == 13 || i == 16 ? 7 : 0))
+            << "value " << i;
+
+    // The box 100 long, 60 expected: the 64 values from 18.
+    procs2 = 8;
+    const auto moments = lines();
+    double mean = 0, second = 0, third = 0;
+    for (int i = 18; i < 18 + 64; ++i)
+        mean += profile[static_cast<std::size_t>(i)] / 64.0;
+    for (int i = 18; i < 18 + 64; ++i)
+    {
+        const double d = profile[static_cast<std::size_t>(i)] - mean;
+        second += d * d / 64.0;
+        third += d * d * d / 64.0;
+    }
+    EXPECT_EQ(moments[16], static_cast<int>(mean));
+    EXPECT_EQ(moments[17], static_cast<int>(10 * std::sqrt(second)));
+    EXPECT_EQ(moments[18], static_cast<int>(10 * std::cbrt(third)));
+    EXPECT_EQ(moments[15], plain[15]);
+    procs2 = saved;
 }
 
 TEST_F(ChipFeatureVectors, LinesVectorMeasuresAtMost300Values)

@@ -188,6 +188,64 @@ TEST_F(LeadRowJudge, PaintedLeadsAreLocatedWithinHalfAPixel)
         EXPECT_NEAR(cy + out.endOffsets[static_cast<std::size_t>(i)] / 100.0, kLeadTip, 2.0);
 }
 
+// The measurement's edges: a row naming no leads, a box under four pixels
+// along or under five across (too few for the lead-end edge finder)
+// measures nothing and answers 1 with the output cleared; the
+// same row turned to the west is measured along y as the north row is
+// along x.
+TEST_F(LeadRowJudge, TheMeasurementStopsOnEmptyRowsAndTurnsWithTheRow)
+{
+    PaintRow();
+    lead_row_state().settings = RowSettings();
+    struct Case
+    {
+        const char* what;
+        int nj, x2, y2, answer;
+    };
+    for (const Case& c :
+         {Case{"no leads", 0, kX2, kY2, 1}, Case{"three pixels along", kRowLeads, kX1 + 3, kY2, 1},
+          Case{"three pixels across", kRowLeads, kX2, kY1 + 3, 1},
+          Case{"four pixels across", kRowLeads, kX2, kY1 + 4, 1},
+          Case{"five pixels across", kRowLeads, kX2, kY1 + 5, kRowLeads + 1},
+          Case{"the whole row", kRowLeads, kX2, kY2, kRowLeads + 1}})
+    {
+        LeadRowInput in = UpRow();
+        in.nj = c.nj;
+        in.x2 = c.x2;
+        in.y2 = c.y2;
+        LeadRowOutput out;
+        out.leads = 99;
+        out.leadOffsets[0] = 99;
+        EXPECT_EQ(measure_h_lead_row(in, out), c.answer) << c.what;
+        EXPECT_EQ(out.leads, c.answer - 1) << c.what;
+        if (c.answer == 1)
+            EXPECT_EQ(out.leadOffsets[0], 0) << c.what;
+    }
+
+    // The row turned: leads across x from the tip, spaced along y.
+    Fill(red_, width_, [](int, int) { return 40; });
+    for (int i = 0; i < kRowLeads; ++i)
+    {
+        const int y = kRowFirstLead + i * kRowPitch;
+        Paint(kLeadTip, y, 110, y + kRowLeadWidth - 1, 220);
+    }
+    LeadRowInput in = UpRow();
+    in.x1 = kY1;
+    in.x2 = kY2;
+    in.y1 = kX1;
+    in.y2 = kX2;
+    LeadRowOutput out;
+    ASSERT_EQ(measure_v_lead_row(in, out), kRowLeads + 1);
+    const double cy = (kX1 + kX2) / 2;
+    const double cx = (kY1 + kY2) / 2;
+    for (int i = 0; i < kRowLeads; ++i)
+    {
+        const auto k = static_cast<std::size_t>(i + 1);
+        EXPECT_NEAR(cy + out.leadOffsets[k] / 100.0, PaintedCentre(i), 0.5) << "lead " << i;
+        EXPECT_NEAR(cx + out.endOffsets[k] / 100.0, kLeadTip, 2.0) << "lead " << i;
+    }
+}
+
 TEST_F(LeadRowJudge, PaintedBridgeIsFoundBoxedAndCounted)
 {
     PaintRow();

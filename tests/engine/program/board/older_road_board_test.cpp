@@ -7,7 +7,9 @@
 // ('d'), dummy ('n') and no-algorithm ('m') rows beside them; one 'd' row
 // fails with its own type and passes with its first alternative (failure
 // modes 7, 0, 3, 7). The board's type statistics are read at the load and
-// its skip file is written back at the board's end.
+// its skip file is written back at the board's end, where a subscriber of
+// the engine's board results sees the board once, as its report and errors
+// log were written, and as the store still holds it.
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/legacy/program/BoardLoad.h"
@@ -20,7 +22,9 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/paste/calibration/Scales.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
+#include "engine/program/EngineLinks.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "platform/kernel/NamedObjects.h"
@@ -223,6 +227,77 @@ std::map<std::string, OlderRoadResult> OlderRoadResultsByName()
     return byName;
 }
 
+struct BoardResultRecorder : kyv::results::BoardResultSubscriber
+{
+    void OnBoardResult(const kyv::results::BoardResultPtr& result) override
+    {
+        seen.push_back(result);
+    }
+    std::vector<kyv::results::BoardResultPtr> seen;
+};
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::string RecordName(const ResultRecord& record)
+{
+    return record.location != nullptr ? record.location->name : "";
+}
+
+// The board's report (named by the value's report number) lists the value's
+// records in order under its identity; the errors log's board line carries
+// its identity, verdict and record count, and its error lines name the
+// value's failed records.
+void ExpectFilesWrittenFrom(const kyv::results::BoardResult& value, const OlderRoadMachine& machine)
+{
+    ASSERT_TRUE(value.Outcome().settled);
+    char report[32];
+    std::snprintf(report, sizeof report, "rep/zqx%03d.rep", value.Identity().reportNumber);
+    std::istringstream rep(machine.Read(report));
+    std::string header;
+    ASSERT_TRUE(std::getline(rep, header)) << report;
+    EXPECT_EQ(Words(header).at(1), value.Identity().boardName + ",") << header;
+    EXPECT_NE(header.find(", BC: " + value.Identity().barcode + " "), std::string::npos) << header;
+    std::vector<std::string> reported;
+    std::string line;
+    for (int skipped = 0; skipped < 2 && std::getline(rep, line); ++skipped)
+    {
+    }
+    while (std::getline(rep, line))
+        reported.push_back(line.substr(0, line.find(' ')));
+    std::vector<std::string> names, failed;
+    for (const ResultRecord& record : value.Records())
+    {
+        names.push_back(RecordName(record));
+        if (record.location != nullptr && record.Int(OlderColumn::Errors) != 0)
+            failed.push_back(RecordName(record));
+    }
+    EXPECT_EQ(reported, names);
+
+    std::istringstream log(machine.Read("log/errors.log"));
+    std::vector<std::string> boardLine, errorNames;
+    while (std::getline(log, line))
+        if (line.rfind("B ", 0) == 0)
+            boardLine = Words(line);
+        else if (line.rfind("E ", 0) == 0)
+            errorNames.push_back(Words(line).at(3));
+    ASSERT_EQ(boardLine.size(), 9u);
+    EXPECT_EQ(boardLine[1], value.Identity().barcode);
+    EXPECT_EQ(boardLine[2], value.Identity().boardName);
+    EXPECT_EQ(boardLine[4], std::to_string(value.Outcome().failures));
+    EXPECT_EQ(boardLine[6], std::to_string(value.Identity().reportNumber));
+    EXPECT_EQ(boardLine[7], std::to_string(value.Records().size()));
+    EXPECT_EQ(boardLine[8], std::string(1, value.Outcome().verdict));
+    EXPECT_FALSE(failed.empty()) << "the board has planted failures";
+    EXPECT_EQ(errorNames, failed);
+}
+
 TEST(OlderRoadBoard, EveryRowIsInspectedViewByViewWithOneAlternativeRetryAndTheSkipFileWritten)
 {
     const kyv::testing::FreshOlderBoardState fresh;
@@ -256,7 +331,17 @@ TEST(OlderRoadBoard, EveryRowIsInspectedViewByViewWithOneAlternativeRetryAndTheS
     // The skip file is written back from the tables at the board's end.
     std::filesystem::remove(machine.zqx / "cad" / "older.skip");
 
+    BoardResultRecorder boardResults;
+    const kyv::results::BoardResultSubscription subscribed =
+        engine_board_results().Subscribe(boardResults);
     EXPECT_EQ(insp_pcb_immediate(), 0);
+    // One value for the board, and the board's files written from it.
+    ASSERT_EQ(boardResults.seen.size(), 1u);
+    ExpectFilesWrittenFrom(*boardResults.seen[0], machine);
+    // Nothing changed the store's records after the board's end: the
+    // lists of the ended board are read from the value.
+    EXPECT_EQ(boardResults.seen[0]->Identity().recordsRevision,
+              TheResultsStore()->RecordsRevision());
     EXPECT_GT(c_view, 1);
     EXPECT_EQ(scan_context().scan.viewsInspected, c_view);
 

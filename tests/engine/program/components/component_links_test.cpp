@@ -75,11 +75,11 @@ protected:
 
 TEST_F(ComponentLinks, LettersAndClassifierQuestionsAreAnswered)
 {
-    EXPECT_FALSE(alg_entry_registered("jloc"));
+    EXPECT_FALSE(has_component_algorithm("jloc"));
     {
         kyv::testing::InstalledEngineLinks links;
-        EXPECT_TRUE(alg_entry_registered("jloc"));
-        EXPECT_TRUE(alg_entry_registered("wgap"));
+        EXPECT_TRUE(has_component_algorithm("jloc"));
+        EXPECT_TRUE(has_component_algorithm("wgap"));
 
         store_mvc_training_mode(2);
         EXPECT_EQ(older_classifier_link().MvcTrainingMode(), 2);
@@ -100,7 +100,7 @@ TEST_F(ComponentLinks, LettersAndClassifierQuestionsAreAnswered)
         get_pad_pair_values(&good, &rows);
         EXPECT_EQ(std::make_pair(good, rows), std::make_pair(0, 0));
     }
-    EXPECT_FALSE(alg_entry_registered("wgap"));
+    EXPECT_FALSE(has_component_algorithm("wgap"));
 }
 
 TEST_F(ComponentLinks, BoardLoadReadsThePadTable)
@@ -183,13 +183,13 @@ TEST_F(ComponentLinks, RowCheckRecordsEndInTheBoardsJointFile)
 
 TEST_F(ComponentLinks, ChipLettersAreRegisteredWhileTheLinksAreInstalled)
 {
-    EXPECT_FALSE(alg_entry_registered("c0805"));
+    EXPECT_FALSE(has_component_algorithm("c0805"));
     {
         kyv::testing::InstalledEngineLinks links;
-        EXPECT_TRUE(alg_entry_registered("c0805"));
-        EXPECT_TRUE(alg_entry_registered("r0603"));
+        EXPECT_TRUE(has_component_algorithm("c0805"));
+        EXPECT_TRUE(has_component_algorithm("r0603"));
     }
-    EXPECT_FALSE(alg_entry_registered("r0603"));
+    EXPECT_FALSE(has_component_algorithm("r0603"));
 }
 
 TEST_F(ComponentLinks, JointChecksReachTheJointInspection)

@@ -20,12 +20,12 @@ TEST(SoicLinks, TheLettersAndTheEndShiftAreAnsweredWhileTheLinksLive)
     EXPECT_EQ(results[kResultEndOffset1], 40);
     {
         kyv::testing::InstalledEngineLinks links;
-        EXPECT_TRUE(alg_entry_registered("s0016"));
-        EXPECT_TRUE(alg_entry_registered("z0020"));
+        EXPECT_TRUE(has_component_algorithm("s0016"));
+        EXPECT_TRUE(has_component_algorithm("z0020"));
         EXPECT_TRUE(board_run_link().SoicSkewShift(results, 60, true));
     }
-    EXPECT_FALSE(alg_entry_registered("s0016"));
-    EXPECT_FALSE(alg_entry_registered("z0020"));
+    EXPECT_FALSE(has_component_algorithm("s0016"));
+    EXPECT_FALSE(has_component_algorithm("z0020"));
 }
 
 } // namespace

@@ -23,12 +23,12 @@
 
 TEST(TransistorEntry, TheLetterTIsInstalledWithTheEngineLinks)
 {
-    EXPECT_FALSE(alg_entry_registered("tsot23"));
+    EXPECT_FALSE(has_component_algorithm("tsot23"));
     {
         kyv::testing::InstalledEngineLinks links;
-        EXPECT_TRUE(alg_entry_registered("tsot23"));
+        EXPECT_TRUE(has_component_algorithm("tsot23"));
     }
-    EXPECT_FALSE(alg_entry_registered("tsot23"));
+    EXPECT_FALSE(has_component_algorithm("tsot23"));
 }
 
 TEST(TransistorEntry, TheDispatchInspectsAnEastLeadPartAtNinetyDegrees)

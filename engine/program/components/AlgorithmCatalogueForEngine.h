@@ -1,0 +1,11 @@
+#pragma once
+// The engine's one table of algorithms as the bus reads it: the primary
+// algorithms of the paste family's registry, then of the 2-D family's.
+
+#include "engine/cominterfaces/links/AlgorithmCatalogueLink.h"
+
+class AlgorithmCatalogueForEngine final : public AlgorithmCatalogueLink
+{
+public:
+    std::vector<kyv::algorithms::AlgorithmDescription> PrimaryAlgorithms() override;
+};
