@@ -166,9 +166,9 @@ struct EngineLinkSet
     ImageCalibrationFromEngine imageCalibration;
     TableMoveForBoard tableMove;
     DisplayGrabForBoard displayGrab;
-    ControllerForFrame lightingController;
-    LightingStartupForFrame lightingStartup;
-    LightingForBoard lightingForBoard;
+    kyv::lighting::ControllerForFrame lightingController;
+    kyv::lighting::LightingStartupForFrame lightingStartup;
+    kyv::lighting::LightingForBoard lightingForBoard;
     OlderImageForEngine olderImage;
     LightingForFrameStore lightingForFrameStore;
     ResultsServicesForFrame resultsServices;
@@ -185,7 +185,7 @@ struct EngineLinkSet
     PlateCalibrationForUnit plateCalibration;
     CalibrationWindowForFrameStore calibrationWindow;
     U500ForAcquisition u500ForAcquisition;
-    RingLightingForOpto22 ringLighting;
+    kyv::lighting::RingLightingForOpto22 ringLighting;
     LightingNeighboursForEngine ringTest;
     MachineLinkForControl machine;
     StageLinkForFrame stage;
@@ -209,7 +209,7 @@ struct EngineLinkSet
     LinkInstallation<Opto22Link> opto22Installed = install_opto22_link(opto22_module());
     LinkInstallation<RingLightingLink> ringLightingInstalled =
         install_ring_lighting_link(ringLighting);
-    LinkInstallation<OlderLightingNeighbours> ringTestInstalled =
+    LinkInstallation<kyv::lighting::OlderLightingNeighbours> ringTestInstalled =
         install_older_lighting_neighbours(ringTest);
     LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
     LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
@@ -230,7 +230,7 @@ struct EngineLinkSet
     LinkInstallation<OlderPasteStartup> pasteStartupInstalled =
         install_older_paste_startup(pasteStartup);
     LinkInstallation<PasteTablesLink> pasteTablesInstalled = install_paste_tables_link(pasteTables);
-    LinkInstallation<IntensityCalibrationLink> intensityCalibrationInstalled =
+    LinkInstallation<kyv::lighting::IntensityCalibrationLink> intensityCalibrationInstalled =
         install_intensity_calibration_link(intensityCalibration);
     LinkInstallation<ImageCalibrationLink> imageCalibrationInstalled =
         install_image_calibration_link(imageCalibration);

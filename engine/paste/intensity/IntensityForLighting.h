@@ -4,7 +4,7 @@
 
 #include "engine/lighting/links/IntensityCalibrationLink.h"
 
-class IntensityForLighting final : public IntensityCalibrationLink
+class IntensityForLighting final : public kyv::lighting::IntensityCalibrationLink
 {
 public:
     std::optional<int> AppendGreyMapWithComment() override;

@@ -169,7 +169,7 @@ public:
     RecordingStage stage;
     BoardRunSwitch unit;
     LinkInstallation<AcquisitionLink> frameStoreInstalled = install_acquisition_link(frameStore);
-    LinkInstallation<IntensityCalibrationLink> intensityInstalled =
+    LinkInstallation<kyv::lighting::IntensityCalibrationLink> intensityInstalled =
         install_intensity_calibration_link(intensity);
     LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);
     LinkInstallation<InspectionUnitLink> unitInstalled = install_inspection_unit_link(unit);
