@@ -145,7 +145,7 @@ public:
 struct EngineLinkSet
 {
     FrameStoreForFrame frameStores;
-    DisplayForFrame displays;
+    kyv::display::DisplayForFrame displays;
     MachineDevicesForFrame machineDevices;
     GlobalFrameStoreLink frameStoreForDisplay;
     ControlMachineControlLink machineControl;
@@ -154,8 +154,8 @@ struct EngineLinkSet
     CadForBoard cad;
     LegacyTypeLibrary placementLibrary;
     StageStartupForFrame stageStartup;
-    ImageStartupForFrame imageStartup;
-    AcquisitionStartupForFrame acquisitionStartup;
+    kyv::image::ImageStartupForFrame imageStartup;
+    kyv::image::AcquisitionStartupForFrame acquisitionStartup;
     // The correlation, the view road and the component algorithms answer
     // the older start-up through one object.
     InspectionStartupForEngine inspectionStartup;
@@ -232,7 +232,7 @@ struct EngineLinkSet
     LinkInstallation<PasteTablesLink> pasteTablesInstalled = install_paste_tables_link(pasteTables);
     LinkInstallation<kyv::lighting::IntensityCalibrationLink> intensityCalibrationInstalled =
         install_intensity_calibration_link(intensityCalibration);
-    LinkInstallation<ImageCalibrationLink> imageCalibrationInstalled =
+    LinkInstallation<kyv::image::ImageCalibrationLink> imageCalibrationInstalled =
         install_image_calibration_link(imageCalibration);
     LinkInstallation<TableMoveLink> tableMoveInstalled = install_table_move_link(tableMove);
     LinkInstallation<DisplayGrabLink> displayGrabInstalled = install_display_grab_link(displayGrab);
