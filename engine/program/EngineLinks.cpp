@@ -146,9 +146,9 @@ struct EngineLinkSet
 {
     FrameStoreForFrame frameStores;
     kyv::display::DisplayForFrame displays;
-    MachineDevicesForFrame machineDevices;
+    kyv::machineio::MachineDevicesForFrame machineDevices;
     GlobalFrameStoreLink frameStoreForDisplay;
-    ControlMachineControlLink machineControl;
+    kyv::machineio::ControlMachineControlLink machineControl;
     ScalesForBoard scales{older_paste_scales()};
     BoardStartupForEngine boardStartup;
     CadForBoard cad;
@@ -187,8 +187,8 @@ struct EngineLinkSet
     U500ForAcquisition u500ForAcquisition;
     kyv::lighting::RingLightingForOpto22 ringLighting;
     LightingNeighboursForEngine ringTest;
-    MachineLinkForControl machine;
-    StageLinkForFrame stage;
+    kyv::machineio::MachineLinkForControl machine;
+    kyv::machineio::StageLinkForFrame stage;
     // The inspection unit (its owner installs the unit itself).
     InspectionUnitForEngine inspectionUnit;
     ErrorImagesForEngine errorImages;

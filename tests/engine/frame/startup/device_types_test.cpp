@@ -74,7 +74,7 @@ private:
 };
 
 // The machine I/O of the engine's library, whose line cannot open.
-class UnopenableMachineIO final : public MachineDevicesForFrame
+class UnopenableMachineIO final : public kyv::machineio::MachineDevicesForFrame
 {
 public:
     DeviceStatus InitialiseMachineIO(CBaseMachineIO&,
