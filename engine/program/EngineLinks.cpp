@@ -162,7 +162,7 @@ struct EngineLinkSet
     CorrelationForFiducials fiducialSearch;
     PasteStartupForEngine pasteStartup;
     PasteTablesForBoard pasteTables;
-    IntensityForLighting intensityCalibration;
+    kyv::paste::IntensityForLighting intensityCalibration;
     ImageCalibrationFromEngine imageCalibration;
     TableMoveForBoard tableMove;
     DisplayGrabForBoard displayGrab;

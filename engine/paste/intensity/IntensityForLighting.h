@@ -4,6 +4,9 @@
 
 #include "engine/lighting/links/IntensityCalibrationLink.h"
 
+namespace kyv::paste
+{
+
 class IntensityForLighting final : public kyv::lighting::IntensityCalibrationLink
 {
 public:
@@ -22,3 +25,5 @@ public:
     std::optional<int> SavePasteGreyMaps() override;
     int* ApertureGain() override;
 };
+
+} // namespace kyv::paste

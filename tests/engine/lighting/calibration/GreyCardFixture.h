@@ -165,7 +165,7 @@ public:
     ControllerWorld controllerWorld;
     std::shared_ptr<kyv::sim::LightModel> model = std::make_shared<kyv::sim::LightModel>();
     ModelFrameStore frameStore;
-    IntensityForLighting intensity;
+    kyv::paste::IntensityForLighting intensity;
     RecordingStage stage;
     BoardRunSwitch unit;
     LinkInstallation<AcquisitionLink> frameStoreInstalled = install_acquisition_link(frameStore);
