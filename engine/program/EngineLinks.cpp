@@ -144,10 +144,10 @@ public:
 // after them, so that the installations go first).
 struct EngineLinkSet
 {
-    FrameStoreForFrame frameStores;
+    kyv::acquisition::FrameStoreForFrame frameStores;
     kyv::display::DisplayForFrame displays;
     kyv::machineio::MachineDevicesForFrame machineDevices;
-    GlobalFrameStoreLink frameStoreForDisplay;
+    kyv::acquisition::GlobalFrameStoreLink frameStoreForDisplay;
     kyv::machineio::ControlMachineControlLink machineControl;
     ScalesForBoard scales{older_paste_scales()};
     BoardStartupForEngine boardStartup;
@@ -165,7 +165,7 @@ struct EngineLinkSet
     kyv::paste::IntensityForLighting intensityCalibration;
     ImageCalibrationFromEngine imageCalibration;
     TableMoveForBoard tableMove;
-    DisplayGrabForBoard displayGrab;
+    kyv::acquisition::DisplayGrabForBoard displayGrab;
     kyv::lighting::ControllerForFrame lightingController;
     kyv::lighting::LightingStartupForFrame lightingStartup;
     kyv::lighting::LightingForBoard lightingForBoard;
