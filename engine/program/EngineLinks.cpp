@@ -87,6 +87,7 @@
 #include "engine/program/calibration/PlateCalibrationForUnit.h"
 #include "engine/program/calibration/RefPlanesForEngine.h"
 #include "engine/program/calibration/RepeatabilityForMachine.h"
+#include "engine/program/components/AlgorithmCatalogueForEngine.h"
 #include "engine/program/components/BoardRunForComponents.h"
 #include "engine/program/components/ClassifierModesForMachine.h"
 #include "engine/program/components/ColourTablesForComponents.h"
@@ -107,11 +108,10 @@
 #include "engine/program/startup/CimForBoard.h"
 #include "engine/program/startup/CrashLogSourcesForEngine.h"
 #include "engine/program/startup/InspectionStartupForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "engine/program/startup/OlderCodeOperationsForEngine.h"
 #include "engine/program/startup/PasteStartupForEngine.h"
 #include "engine/program/startup/PyramidSettingForEngine.h"
-#include "engine/program/components/AlgorithmCatalogueForEngine.h"
-#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/gem/GemLink.h"
@@ -147,31 +147,31 @@ public:
 // after them, so that the installations go first).
 struct EngineLinkSet
 {
-    FrameStoreForFrame frameStores;
-    DisplayForFrame displays;
-    MachineDevicesForFrame machineDevices;
-    GlobalFrameStoreLink frameStoreForDisplay;
-    ControlMachineControlLink machineControl;
+    kyv::acquisition::FrameStoreForFrame frameStores;
+    kyv::display::DisplayForFrame displays;
+    kyv::machineio::MachineDevicesForFrame machineDevices;
+    kyv::acquisition::GlobalFrameStoreLink frameStoreForDisplay;
+    kyv::machineio::ControlMachineControlLink machineControl;
     ScalesForBoard scales{older_paste_scales()};
     BoardStartupForEngine boardStartup;
     CadForBoard cad;
     LegacyTypeLibrary placementLibrary;
     StageStartupForFrame stageStartup;
-    ImageStartupForFrame imageStartup;
-    AcquisitionStartupForFrame acquisitionStartup;
+    kyv::image::ImageStartupForFrame imageStartup;
+    kyv::image::AcquisitionStartupForFrame acquisitionStartup;
     // The correlation, the view road and the component algorithms answer
     // the older start-up through one object.
     InspectionStartupForEngine inspectionStartup;
     CorrelationForFiducials fiducialSearch;
     PasteStartupForEngine pasteStartup;
     PasteTablesForBoard pasteTables;
-    IntensityForLighting intensityCalibration;
+    kyv::paste::IntensityForLighting intensityCalibration;
     ImageCalibrationFromEngine imageCalibration;
     TableMoveForBoard tableMove;
-    DisplayGrabForBoard displayGrab;
-    ControllerForFrame lightingController;
-    LightingStartupForFrame lightingStartup;
-    LightingForBoard lightingForBoard;
+    kyv::acquisition::DisplayGrabForBoard displayGrab;
+    kyv::lighting::ControllerForFrame lightingController;
+    kyv::lighting::LightingStartupForFrame lightingStartup;
+    kyv::lighting::LightingForBoard lightingForBoard;
     OlderImageForEngine olderImage;
     LightingForFrameStore lightingForFrameStore;
     ResultsServicesForFrame resultsServices;
@@ -193,10 +193,10 @@ struct EngineLinkSet
     PlateCalibrationForUnit plateCalibration;
     CalibrationWindowForFrameStore calibrationWindow;
     U500ForAcquisition u500ForAcquisition;
-    RingLightingForOpto22 ringLighting;
+    kyv::lighting::RingLightingForOpto22 ringLighting;
     LightingNeighboursForEngine ringTest;
-    MachineLinkForControl machine;
-    StageLinkForFrame stage;
+    kyv::machineio::MachineLinkForControl machine;
+    kyv::machineio::StageLinkForFrame stage;
     // The inspection unit (its owner installs the unit itself).
     InspectionUnitForEngine inspectionUnit;
     ErrorImagesForEngine errorImages;
@@ -217,7 +217,7 @@ struct EngineLinkSet
     LinkInstallation<Opto22Link> opto22Installed = install_opto22_link(opto22_module());
     LinkInstallation<RingLightingLink> ringLightingInstalled =
         install_ring_lighting_link(ringLighting);
-    LinkInstallation<OlderLightingNeighbours> ringTestInstalled =
+    LinkInstallation<kyv::lighting::OlderLightingNeighbours> ringTestInstalled =
         install_older_lighting_neighbours(ringTest);
     LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
     LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
@@ -238,9 +238,9 @@ struct EngineLinkSet
     LinkInstallation<OlderPasteStartup> pasteStartupInstalled =
         install_older_paste_startup(pasteStartup);
     LinkInstallation<PasteTablesLink> pasteTablesInstalled = install_paste_tables_link(pasteTables);
-    LinkInstallation<IntensityCalibrationLink> intensityCalibrationInstalled =
+    LinkInstallation<kyv::lighting::IntensityCalibrationLink> intensityCalibrationInstalled =
         install_intensity_calibration_link(intensityCalibration);
-    LinkInstallation<ImageCalibrationLink> imageCalibrationInstalled =
+    LinkInstallation<kyv::image::ImageCalibrationLink> imageCalibrationInstalled =
         install_image_calibration_link(imageCalibration);
     LinkInstallation<TableMoveLink> tableMoveInstalled = install_table_move_link(tableMove);
     LinkInstallation<DisplayGrabLink> displayGrabInstalled = install_display_grab_link(displayGrab);
@@ -291,9 +291,9 @@ struct EngineLinkSet
     // colour tables.
     AlgorithmEntriesForEngine olderAlgorithms;
     // The bus's algorithm table: the primary algorithms of the registries.
-    AlgorithmCatalogueForEngine algorithmCatalogue;
-    LinkInstallation<AlgorithmCatalogueLink> algorithmCatalogueInstalled =
-        install_algorithm_catalogue_link(algorithmCatalogue);
+    kyv::program::AlgorithmCatalogueForEngine algorithmCatalogue;
+    LinkInstallation<kyv::cominterfaces::AlgorithmCatalogueLink> algorithmCatalogueInstalled =
+        kyv::cominterfaces::install_algorithm_catalogue_link(algorithmCatalogue);
     // The older road's orientation and free-floating polarity checks.
     PolarityForEngine polarity;
     PolarityNeighboursForEngine polarityNeighbours;

@@ -1,5 +1,7 @@
 #include "engine/cominterfaces/links/AlgorithmCatalogueLink.h"
 
+namespace kyv::cominterfaces
+{
 namespace
 {
 
@@ -17,3 +19,5 @@ install_algorithm_catalogue_link(AlgorithmCatalogueLink& link)
 {
     return algorithmCatalogueSlot.Install(link);
 }
+
+} // namespace kyv::cominterfaces

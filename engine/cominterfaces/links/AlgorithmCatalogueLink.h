@@ -8,6 +8,9 @@
 
 #include <vector>
 
+namespace kyv::cominterfaces
+{
+
 struct AlgorithmCatalogueLink
 {
     virtual ~AlgorithmCatalogueLink() = default;
@@ -19,3 +22,5 @@ struct AlgorithmCatalogueLink
 AlgorithmCatalogueLink& algorithm_catalogue_link();
 LinkInstallation<AlgorithmCatalogueLink>
 install_algorithm_catalogue_link(AlgorithmCatalogueLink& link);
+
+} // namespace kyv::cominterfaces

@@ -6,7 +6,7 @@
 
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 
-class OlderImageForEngine final : public LightingForOlderImage
+class OlderImageForEngine final : public kyv::lighting::LightingForOlderImage
 {
 public:
     // The older image code runs on the board's scan thread, which owns the

@@ -71,7 +71,7 @@ public:
 
 // The lighting module's neighbours: the ring-light test, the fiducial
 // file's LED choice and the component library's colour modes.
-class LightingNeighboursForEngine : public OlderLightingNeighbours
+class LightingNeighboursForEngine : public kyv::lighting::OlderLightingNeighbours
 {
 public:
     std::optional<int> RingLightStatisticsTest() override;
@@ -79,5 +79,5 @@ public:
     std::optional<int> SetTypesColourMode(const char* letters, int mode, int presence) override;
 
 private:
-    RingTestForLightingModule ringTest_;
+    kyv::lighting::RingTestForLightingModule ringTest_;
 };

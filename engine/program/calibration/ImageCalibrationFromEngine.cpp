@@ -8,13 +8,13 @@
 
 #include <cmath>
 
-std::optional<ImageCalibration> ImageCalibrationFromEngine::Current()
+std::optional<kyv::image::ImageCalibration> ImageCalibrationFromEngine::Current()
 {
     CGlobalInfo* info = TheGlobalInfo();
     const CCalPaste* height = TheCalPaste();
     if (!info || !height || !(height->GetGreyToHeight() > 0))
         return std::nullopt;
-    ImageCalibration calibration;
+    kyv::image::ImageCalibration calibration;
     calibration.greyToHeight = height->GetGreyToHeight();
     const double lineMicrons = scan_lines_to_microns(1);
     calibration.greyPerLine =

@@ -8,8 +8,8 @@
 
 #include <optional>
 
-class ImageCalibrationFromEngine final : public ImageCalibrationLink
+class ImageCalibrationFromEngine final : public kyv::image::ImageCalibrationLink
 {
 public:
-    std::optional<ImageCalibration> Current() override;
+    std::optional<kyv::image::ImageCalibration> Current() override;
 };

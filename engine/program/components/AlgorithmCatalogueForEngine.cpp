@@ -5,6 +5,9 @@
 
 using kyv::algorithms::AlgorithmDescription;
 
+namespace kyv::program
+{
+
 std::vector<AlgorithmDescription> AlgorithmCatalogueForEngine::PrimaryAlgorithms()
 {
     std::vector<AlgorithmDescription> list;
@@ -16,3 +19,5 @@ std::vector<AlgorithmDescription> AlgorithmCatalogueForEngine::PrimaryAlgorithms
             list.push_back(std::move(twoD));
     return list;
 }
+
+} // namespace kyv::program

@@ -4,8 +4,13 @@
 
 #include "engine/cominterfaces/links/AlgorithmCatalogueLink.h"
 
-class AlgorithmCatalogueForEngine final : public AlgorithmCatalogueLink
+namespace kyv::program
+{
+
+class AlgorithmCatalogueForEngine final : public kyv::cominterfaces::AlgorithmCatalogueLink
 {
 public:
     std::vector<kyv::algorithms::AlgorithmDescription> PrimaryAlgorithms() override;
 };
+
+} // namespace kyv::program

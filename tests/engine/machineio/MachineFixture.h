@@ -59,7 +59,7 @@ protected:
     }
 
     kyv::testing::TempDrives drives;
-    MachineDevicesForFrame factory;
+    kyv::machineio::MachineDevicesForFrame factory;
     LinkInstallation<MachineDeviceFactory> factoryInstalled =
         install_machine_device_factory(factory);
     FakeMachineIO io;

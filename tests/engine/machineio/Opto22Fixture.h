@@ -84,7 +84,7 @@ protected:
     static int Port(int port) { return kyv::sim::PortBoard().Register(2 * port); }
 
     OlderConfigSettings savedConfig = older_config();
-    MachineDevicesForFrame devices;
+    kyv::machineio::MachineDevicesForFrame devices;
     LinkInstallation<MachineDeviceFactory> devicesInstalled =
         install_machine_device_factory(devices);
     CGlobalInfo info; // made after the factory: it has both rails' busy states

@@ -41,7 +41,7 @@ protected:
         return RunCommand(u500_command, {"u500", "init", "0x300", "5", "fw", "param"});
     }
 
-    MachineDevicesForFrame factory;
+    kyv::machineio::MachineDevicesForFrame factory;
     CGlobalInfo info;
 };
 

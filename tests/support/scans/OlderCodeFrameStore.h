@@ -49,7 +49,7 @@ public:
 
 private:
     GlobalGrabber grabber_;
-    FrameStoreForFrame frameStores_;
+    kyv::acquisition::FrameStoreForFrame frameStores_;
     bool published_ = false;
     bool connected_ = false;
     int width_ = XS;

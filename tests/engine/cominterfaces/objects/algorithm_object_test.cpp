@@ -398,7 +398,7 @@ TEST(AlgorithmTable, ModeFilterKeepsOrderAndFullTablePositions)
                       rows[static_cast<std::size_t>(c.positions[i])].description.name);
     }
     // The built-in descriptions are enabled in every mode.
-    AlgorithmCatalogueForEngine catalogue;
+    kyv::program::AlgorithmCatalogueForEngine catalogue;
     const LinkInstallation<AlgorithmCatalogueLink> installed =
         install_algorithm_catalogue_link(catalogue);
     const std::vector<AlgorithmRow> table = algorithm_table();

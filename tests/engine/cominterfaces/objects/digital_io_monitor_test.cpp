@@ -61,7 +61,7 @@ protected:
         return static_cast<std::size_t>(std::count(events.begin(), events.end(), line));
     }
 
-    MachineDevicesForFrame devices_;
+    kyv::machineio::MachineDevicesForFrame devices_;
     kyv::testing::InProcessEngine engine_;
     CComKT4& object_ = engine_.Object();
 };

@@ -59,7 +59,7 @@ public:
 
 private:
     int failures_;
-    FrameStoreForFrame real_;
+    kyv::acquisition::FrameStoreForFrame real_;
 };
 
 class FrameStoreRetries : public EngineStartupTest

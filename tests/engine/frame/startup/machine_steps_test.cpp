@@ -84,7 +84,7 @@ const kyv::devices::PLCType kTestPLCTypes[] = {{"cqm1", &MakeTestPLC}};
 const kyv::devices::MachineIOType kTestMachineIOTypes[] = {{"default", &MakeTestMachineIO}};
 
 // The machine-I/O factory with the test devices.
-class TestMachineDevices final : public MachineDevicesForFrame
+class TestMachineDevices final : public kyv::machineio::MachineDevicesForFrame
 {
 public:
     TestMachineDevices()

@@ -28,7 +28,7 @@ TEST_F(LightModeForAcquisitionTest, ReadsAndStoresTheOlderCodesCurrentLightMode)
 }
 
 // Holds scenarios without controllers, as an initialised control would.
-class ScenarioHolder final : public LightingControlBase
+class ScenarioHolder final : public kyv::lighting::LightingControlBase
 {
 public:
     ScenarioHolder()

@@ -39,7 +39,7 @@ struct RecordedCycle
     int inspectionTime;
 };
 
-class RecordingReports final : public MachineIOReports
+class RecordingReports final : public kyv::machineio::MachineIOReports
 {
 public:
     void PostEvent(int kind, int value1, int value2, int /*value3*/) override

@@ -58,7 +58,7 @@ template <class Done> bool Eventually(Done done)
 class MachineLinksTest : public MachineFixture
 {
 protected:
-    MachineLinkForControl machine;
+    kyv::machineio::MachineLinkForControl machine;
     LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
     ScriptedOpto opto;
     LinkInstallation<Opto22Link> optoInstalled = install_opto22_link(opto);

@@ -39,7 +39,7 @@ std::string LogText()
 
 // Answers its type, values and ring count; records what is sent, as
 // "<flags> <values>" per send.
-class RecordingController : public LightingControllerInterface
+class RecordingController : public kyv::lighting::LightingControllerInterface
 {
 public:
     std::string type = "RU101";
