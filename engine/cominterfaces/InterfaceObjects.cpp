@@ -11,7 +11,6 @@
 #include "engine/cominterfaces/fiducial/CIFiducial.h"
 #include "engine/cominterfaces/images/CIImages.h"
 #include "engine/cominterfaces/inspect/CIInspect.h"
-#include "engine/cominterfaces/inspect/InspectState.h"
 #include "engine/cominterfaces/lighting/CILightingController.h"
 #include "engine/cominterfaces/options/CIOptions.h"
 #include "engine/cominterfaces/stage/CIStage.h"
@@ -21,29 +20,23 @@
 using kyv::comobject::InstallImplementation;
 using kyv::comobject::RemoveImplementation;
 
-namespace
+void InstallInterfaceObjects(const kyv::cominterfaces::InterfaceServices& services)
 {
-
-// The inspectors' stored-image question, answered while the objects are in.
-} // namespace
-
-void InstallInterfaceObjects()
-{
-    InstallImplementation<CIActionOnFailure>();
-    InstallImplementation<CIDisplay>();
-    InstallImplementation<CIStage>();
-    InstallImplementation<CIDatabase>();
-    InstallImplementation<CIOptions>();
-    InstallImplementation<CIInspect>();
-    InstallImplementation<CICalibration>();
+    InstallImplementation<CIActionOnFailure>(services);
+    InstallImplementation<CIDisplay>(services);
+    InstallImplementation<CIStage>(services);
+    InstallImplementation<CIDatabase>(services);
+    InstallImplementation<CIOptions>(services);
+    InstallImplementation<CIInspect>(services);
+    InstallImplementation<CICalibration>(services);
     InstallImplementation<CILightingController>();
     InstallImplementation<CIAlgorithm>();
     InstallImplementation<CIColour>();
-    InstallImplementation<CIBoard>();
-    InstallImplementation<CICad>();
+    InstallImplementation<CIBoard>(services);
+    InstallImplementation<CICad>(services);
     InstallImplementation<CIFiducial>();
     InstallImplementation<CIImages>();
-    InstallImplementation<CIView>();
+    InstallImplementation<CIView>(services);
 }
 
 void RemoveInterfaceObjects()

@@ -1,7 +1,10 @@
 #pragma once
 // Installs the implementation objects of the interfaces other than IKT4 at
 // their places of the control object; the engine program calls it with its
-// other links. A place without an object answers "not implemented".
+// other links, handing the services record the objects are made with (it
+// must outlive them). A place without an object answers "not implemented".
 
-void InstallInterfaceObjects();
+#include "engine/cominterfaces/InterfaceServices.h"
+
+void InstallInterfaceObjects(const kyv::cominterfaces::InterfaceServices& services);
 void RemoveInterfaceObjects();

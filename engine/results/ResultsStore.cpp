@@ -3,6 +3,7 @@
 #include "engine/frame/log/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <stdexcept>
 
@@ -14,6 +15,14 @@ bool FitsLayout(int integers, int flags, int reals, int strings)
     return integers >= 0 && integers <= ResultRecord::kIntegers && flags >= 0 &&
            flags <= ResultRecord::kFlags && reals >= 0 && reals <= ResultRecord::kReals &&
            strings >= 0 && strings <= ResultRecord::kStrings;
+}
+
+// Revisions are drawn from one sequence for every store, so a revision
+// names one state of one store.
+std::uint64_t NextRecordsRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 void LogRefusal(const char* format, int value)
@@ -54,6 +63,18 @@ void ResultsStore::CopyFrom(const ResultsStore& other)
     strings_ = other.strings_;
     written_ = other.written_;
     committed_ = other.committed_;
+    RecordsChangedLocked();
+}
+
+void ResultsStore::RecordsChangedLocked()
+{
+    recordsRevision_ = NextRecordsRevision();
+}
+
+std::uint64_t ResultsStore::RecordsRevision() const
+{
+    std::lock_guard lock(mutex_);
+    return recordsRevision_;
 }
 
 bool ResultsStore::Configure(int capacity, int integers, int flags, int reals, int strings)
@@ -94,6 +115,7 @@ bool ResultsStore::Configure(int capacity, int integers, int flags, int reals, i
 
 ResultRecord& ResultsStore::TakeSlotLocked()
 {
+    RecordsChangedLocked();
     const auto position = static_cast<std::size_t>(written_);
     if (position < records_.size())
     {
@@ -131,6 +153,7 @@ int ResultsStore::Commit()
     std::lock_guard lock(mutex_);
     const int count = written_ - committed_;
     committed_ = written_;
+    RecordsChangedLocked();
     return count;
 }
 
@@ -139,6 +162,7 @@ int ResultsStore::Rollback()
     std::lock_guard lock(mutex_);
     const int count = written_ - committed_;
     written_ = committed_;
+    RecordsChangedLocked();
     return count;
 }
 
@@ -150,6 +174,7 @@ void ResultsStore::Clear()
 
 void ResultsStore::ClearLocked()
 {
+    RecordsChangedLocked();
     records_.clear();
     written_ = 0;
     committed_ = 0;

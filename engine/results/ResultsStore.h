@@ -14,6 +14,7 @@
 #include "engine/results/ResultRecord.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -101,12 +102,19 @@ public:
     template <class F> decltype(auto) Edit(F&& f)
     {
         std::lock_guard lock(mutex_);
+        RecordsChangedLocked();
         StoreEdit edit(*this);
         return f(edit);
     }
     // A copy of written record `index`; false outside 0 .. written - 1 (the
     // older code's combined results are written after the committed ones).
     bool WrittenRecord(int index, ResultRecord& out) const;
+
+    // A number that changes whenever the records may have changed (a record
+    // taken, committed or rolled back, an edit, a clear, a copy); no two
+    // stores share one. A reader that copied the records at one revision
+    // knows the store still holds them while it answers the same.
+    std::uint64_t RecordsRevision() const;
 
     std::string BoardName() const;
     void SetBoardName(const std::string& name);
@@ -127,6 +135,7 @@ public:
 
 private:
     void ClearLocked();
+    void RecordsChangedLocked();
     ResultRecord& TakeSlotLocked();
     void CopyFrom(const ResultsStore& other);
 
@@ -142,4 +151,5 @@ private:
     int strings_ = 0;
     int written_ = 0;
     int committed_ = 0;
+    std::uint64_t recordsRevision_ = 0;
 };

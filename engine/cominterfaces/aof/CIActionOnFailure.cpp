@@ -52,9 +52,9 @@ void AnswerRelease(CControl& control, bool good)
     control.SetAofAnswer(kAofRelease);
 }
 
-bool BareBoardTraining()
+bool BareBoardTraining(const kyv::cominterfaces::InspectionUnitAccess& units)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = units.Unit();
     return unit != nullptr && unit->IsBareBoardTraining();
 }
 
@@ -104,7 +104,8 @@ int CIActionOnFailure::ReleaseBoard(CRequestGuard& admission)
         else
         {
             ResetOutputsAsFinished();
-            const bool finishedGood = BareBoardTraining() || board_inspected_normally() || good;
+            const bool finishedGood =
+                BareBoardTraining(Services().units) || board_inspected_normally() || good;
             end_machine_busy(true, !finishedGood);
             reset_board_progress();
         }
@@ -144,7 +145,7 @@ int CIActionOnFailure::GetMaxErrorsForDisplay(int* MaxErrorsForDisplay, CRequest
     *MaxErrorsForDisplay = kDefaultMaxErrorsForDisplay;
     if (!admission.Acquire())
         return 0;
-    if (InspectionUnit* unit = theInspectionUnit())
+    if (InspectionUnit* unit = Services().units.Unit())
         *MaxErrorsForDisplay = unit->GetMaxErrorsForDisplay();
     admission.Release();
     return 0;

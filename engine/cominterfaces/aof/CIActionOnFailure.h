@@ -10,15 +10,17 @@
 // older results module (read and written under that module's lock).
 
 #include "Veskor/IActionOnFailureOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CIActionOnFailure : public kyv::comobject::IActionOnFailureOperations
+class CIActionOnFailure
+    : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IActionOnFailureOperations>
 {
 public:
-    using IActionOnFailureOperations::IActionOnFailureOperations;
+    using ServicedInterface::ServicedInterface;
 
     // The 14 board counts and the board's barcode ("BarCode" while none).
     int GetInspectionResults(std::vector<std::int32_t>* resultArray, std::string* Barcode) override;

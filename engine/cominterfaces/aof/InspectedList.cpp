@@ -93,7 +93,7 @@ int CIActionOnFailure::GetInspectedList(int typeWanted, bool getFailures,
         }
         InspectedListRequest request{typeWanted, getFailures, kDefaultDisplayLimit,
                                      numErrorsToDisplay};
-        if (InspectionUnit* unit = theInspectionUnit())
+        if (InspectionUnit* unit = Services().units.Unit())
             request.limit = unit->GetMaxErrorsForDisplay();
         const ResultsStore* store = TheResultsStore();
         list_inspected_locations(request, ListedRecordCount,

@@ -26,8 +26,13 @@ void LogDualFiles(const std::string& text)
 class DualFilesRequest : public CAsynchRequest
 {
 public:
-    explicit DualFilesRequest(std::vector<DualFileRecord> list) : records(std::move(list)) {}
+    DualFilesRequest(std::vector<DualFileRecord> list,
+                     const kyv::cominterfaces::EngineObjectAccess& engineObjects)
+        : records(std::move(list)), objects(engineObjects)
+    {
+    }
     const std::vector<DualFileRecord> records;
+    const kyv::cominterfaces::EngineObjectAccess& objects;
 };
 
 // A board of a pair whose placement file is newer than its view file gets
@@ -50,8 +55,9 @@ void RegenerateViewIfNeeded(const std::string& board)
 
 void SetDualFilesRequest(CAsynchRequest& request)
 {
-    const auto& records = static_cast<DualFilesRequest&>(request).records;
-    CDualFiles* files = theDualFiles();
+    const auto& dualFiles = static_cast<DualFilesRequest&>(request);
+    const auto& records = dualFiles.records;
+    CDualFiles* files = dualFiles.objects.DualFiles();
     if (files == nullptr)
     {
         LogDualFiles("dual-file processing is off: the pairs are not kept");
@@ -75,7 +81,7 @@ std::string WithoutExtension(const std::string& name)
 
 int CIBoard::IsDualFilesEnabled(bool* fEnabled)
 {
-    *fEnabled = older_config().dualFileProcessing != 0 && theDualFiles() != nullptr;
+    *fEnabled = older_config().dualFileProcessing != 0 && Services().objects.DualFiles() != nullptr;
     return 0;
 }
 
@@ -87,7 +93,8 @@ int CIBoard::StartSetDualFilesStatus(const kyv::com::Variant& pFirst,
 {
     // Lists of unequal lengths give no pair: the request then erases them all.
     admission.SubmitAsynch(
-        std::make_unique<DualFilesRequest>(JoinDualFileLists(pFirst, pSecond, pTrigger, pBlocks)),
+        std::make_unique<DualFilesRequest>(JoinDualFileLists(pFirst, pSecond, pTrigger, pBlocks),
+                                           Services().objects),
         &SetDualFilesRequest, pnRequestId);
     return 0;
 }
@@ -95,7 +102,7 @@ int CIBoard::StartSetDualFilesStatus(const kyv::com::Variant& pFirst,
 int CIBoard::GetDualFilesStatus(kyv::com::Variant* DualFilesInfo)
 {
     std::vector<DualFileRecord> records;
-    if (const CDualFiles* files = theDualFiles())
+    if (const CDualFiles* files = Services().objects.DualFiles())
         files->GetRecords(records);
     if (records.empty())
         return 0;

@@ -58,7 +58,8 @@ std::string BoardPath(const std::string& name)
 // Loads the board program: its files made writable, the older model, the
 // dual-lane pair, the unit's board and the reference planes. A program that
 // does not load leaves the previous one loaded.
-void LoadBoardProgram(const std::string& name)
+void LoadBoardProgram(const kyv::cominterfaces::InspectionUnitAccess& units,
+                      const std::string& name)
 {
     kyv::paste::ClearBoardFilesReadOnly(name);
     const std::string previous = get_view_file_name();
@@ -72,7 +73,7 @@ void LoadBoardProgram(const std::string& name)
         return;
     }
     SetCurrentBoardInfoIF(name.c_str());
-    if (InspectionUnit* unit = theInitialisedInspectionUnit())
+    if (InspectionUnit* unit = units.InitialisedUnit())
         unit->LoadBoard(BoardPath(name), 0);
     if (RefPlaneManager* planes = TheRefPlaneManager())
         planes->LoadForBoard(BoardPath(name));
@@ -81,13 +82,19 @@ void LoadBoardProgram(const std::string& name)
 class BoardTemplateRequest : public CAsynchRequest
 {
 public:
-    explicit BoardTemplateRequest(std::string boardName) : name(std::move(boardName)) {}
+    BoardTemplateRequest(std::string boardName,
+                         const kyv::cominterfaces::InspectionUnitAccess& access)
+        : name(std::move(boardName)), units(access)
+    {
+    }
     const std::string name;
+    const kyv::cominterfaces::InspectionUnitAccess& units;
 };
 
 void LoadBoardTemplateRequest(CAsynchRequest& request)
 {
-    LoadBoardProgram(static_cast<BoardTemplateRequest&>(request).name);
+    const auto& load = static_cast<BoardTemplateRequest&>(request);
+    LoadBoardProgram(load.units, load.name);
 }
 
 // The request's texts the older code reads while it serves the call.
@@ -132,7 +139,7 @@ int CIBoard::SetBoardTemplate(const std::string& boardTemplate, CRequestGuard& a
     if (!AcceptBoardName(boardTemplate, "SetBoardTemplate"))
         return 0;
     int requestId = -1;
-    admission.SubmitAsynch(std::make_unique<BoardTemplateRequest>(boardTemplate),
+    admission.SubmitAsynch(std::make_unique<BoardTemplateRequest>(boardTemplate, Services().units),
                            &LoadBoardTemplateRequest, &requestId);
     return 0;
 }
@@ -145,7 +152,7 @@ int CIBoard::SetBoardTemplateSynch(const std::string& boardTemplate)
     CBoardChangeGate gate(Control());
     if (!gate.Admitted())
         return 0;
-    LoadBoardProgram(boardTemplate);
+    LoadBoardProgram(Services().units, boardTemplate);
     return 0;
 }
 

@@ -70,7 +70,7 @@ int CIBoard::InspectBlockSkips(std::vector<std::string>* Names,
 
 int CIBoard::GetPanels(int* firstPanel, int* panelCount)
 {
-    if (InspectionUnit* unit = theInitialisedInspectionUnit())
+    if (InspectionUnit* unit = Services().units.InitialisedUnit())
         if (const std::shared_ptr<const BoardInfo> board = unit->SharedBoardInfo())
         {
             *firstPanel = board->Panels.empty() ? 0 : PanelNumber(board->Panels.front().Name);
@@ -90,7 +90,7 @@ int CIBoard::GetPanels(int* firstPanel, int* panelCount)
 
 int CIBoard::ReloadBoard(bool AutoBridging)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = Services().units.Unit();
     if (unit == nullptr)
         return 0;
     const std::shared_ptr<const BoardInfo> board = unit->SharedBoardInfo();
@@ -106,14 +106,14 @@ int CIBoard::ReloadBoard(bool AutoBridging)
 
 int CIBoard::ResetImageCoordinates(const std::string& AlgorithmType, bool AllTypes)
 {
-    if (InspectionUnit* unit = theInitialisedInspectionUnit())
+    if (InspectionUnit* unit = Services().units.InitialisedUnit())
         unit->ResetImageCoordinates(AlgorithmType, AllTypes);
     return 0;
 }
 
 int CIBoard::GetLastBoardInspectedName(std::string* pLastBoardInspectedName)
 {
-    if (InspectionUnit* unit = theInitialisedInspectionUnit())
+    if (InspectionUnit* unit = Services().units.InitialisedUnit())
         if (const std::shared_ptr<const BoardInfo> board = unit->SharedBoardInfo())
             *pLastBoardInspectedName = board->Name;
     return 0;

@@ -7,16 +7,18 @@
 
 #include "Veskor/IBoardOperations.h"
 #include "Veskor/VeskorTypes.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 #include "engine/comobject/operations/SharedRequestPass.h"
 
 #include <atomic>
 #include <string>
 #include <vector>
 
-class CIBoard : public kyv::comobject::IBoardOperations, public kyv::comobject::SharedRequestPass
+class CIBoard : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IBoardOperations>,
+                public kyv::comobject::SharedRequestPass
 {
 public:
-    using IBoardOperations::IBoardOperations;
+    using ServicedInterface::ServicedInterface;
 
     // The view file's name up to its first ".".
     int GetBoardTemplate(std::string* boardTemplate) override;

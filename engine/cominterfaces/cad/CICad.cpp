@@ -23,9 +23,9 @@ namespace
 
 // The unit's loaded board description, kept alive beside a reload; none
 // without one.
-std::shared_ptr<const BoardInfo> BoardInUse()
+std::shared_ptr<const BoardInfo> BoardInUse(const kyv::cominterfaces::InspectionUnitAccess& units)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = units.Unit();
     if (unit == nullptr || !unit->IsInitialised())
         return nullptr;
     std::shared_ptr<const BoardInfo> board = unit->SharedBoardInfo();
@@ -49,7 +49,7 @@ kyv::cominterfaces::SetterRange BoardWidthRange()
 
 int CICad::CountPanels(int* nNumPanels)
 {
-    *nNumPanels = thePlacementTable.plx_panel_count;
+    *nNumPanels = Services().placements.plx_panel_count;
     return 0;
 }
 
@@ -61,7 +61,8 @@ int CICad::UpdateCAD(const std::string& RefDes, const std::string& NewAlgorithm)
         return 0;
     // The unit's description is its own and not const; the unit hands it
     // out read-only to those that keep results pointing into it.
-    const std::shared_ptr<BoardInfo> board = std::const_pointer_cast<BoardInfo>(BoardInUse());
+    const std::shared_ptr<BoardInfo> board =
+        std::const_pointer_cast<BoardInfo>(BoardInUse(Services().units));
     if (board == nullptr)
         return 0;
     for (Location& location : board->Locations)
@@ -90,7 +91,7 @@ int CICad::UpdatePLXWidth(int newWidth)
     if (save_plx_file(newWidth) < 0)
         LogMessage("UpdatePLXWidth", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
                    "the placement file %s was not written (width %d)",
-                   thePlacementTable.plx_file_name.c_str(), newWidth);
+                   Services().placements.plx_file_name.c_str(), newWidth);
     return 0;
 }
 
@@ -111,7 +112,7 @@ int CICad::MarkInsertLocation(int x, int y, int sizeX, int sizeY, int angle)
 
 int CICad::IsOLineCad(bool* IsOLine)
 {
-    const std::shared_ptr<const BoardInfo> board = BoardInUse();
+    const std::shared_ptr<const BoardInfo> board = BoardInUse(Services().units);
     *IsOLine = board != nullptr && board->PanelsFromOffsetLines;
     return 0;
 }

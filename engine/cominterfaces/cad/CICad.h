@@ -5,13 +5,14 @@
 // the generated request frame, only when admitted.
 
 #include "Veskor/ICadOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 
 #include <string>
 
-class CICad : public kyv::comobject::ICadOperations
+class CICad : public kyv::cominterfaces::ServicedInterface<kyv::comobject::ICadOperations>
 {
 public:
-    using ICadOperations::ICadOperations;
+    using ServicedInterface::ServicedInterface;
 
     int CountPanels(int* nNumPanels) override;
     // The location's type in the loaded board description; nothing without

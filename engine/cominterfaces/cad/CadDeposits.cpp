@@ -93,7 +93,7 @@ int CICad::InsertRefDes(int nX, int nY, int nOri, const std::string& RefDes,
                         const std::string& machineFeeder, const std::string& ShapeCode,
                         bool DoAllPanels, bool CreatePart)
 {
-    InspectionUnit* unit = theInitialisedInspectionUnit();
+    InspectionUnit* unit = Services().units.InitialisedUnit();
     const std::shared_ptr<const BoardInfo> board =
         unit != nullptr ? unit->SharedBoardInfo() : nullptr;
     if (board == nullptr || !board->Loaded)
@@ -154,7 +154,7 @@ int CICad::DeleteComponent(const std::string& RefDes, bool DeleteFromAllPanels)
     CBoardChangeGate gate(Control());
     if (!gate.Admitted())
         return 0;
-    InspectionUnit* unit = theInitialisedInspectionUnit();
+    InspectionUnit* unit = Services().units.InitialisedUnit();
     const std::shared_ptr<const BoardInfo> board =
         unit != nullptr ? unit->SharedBoardInfo() : nullptr;
     if (board == nullptr || !board->Loaded || RefDes.empty())
@@ -170,7 +170,7 @@ int CICad::DeleteComponent(const std::string& RefDes, bool DeleteFromAllPanels)
     }
     // The name itself and, with every panel, each board's "k:" copy of it.
     std::set<std::string> names;
-    const PlacementTable& table = thePlacementTable;
+    const PlacementTable& table = Services().placements;
     for (int i = 0; i < table.d_count; ++i)
     {
         const std::string& device = table.devs[static_cast<std::size_t>(i)].name;

@@ -6,16 +6,18 @@
 // measurements, the laser alignment and the rotation and scan calibrations.
 
 #include "Veskor/ICalibrationOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 
 #include <array>
 #include <atomic>
 #include <mutex>
 #include <string>
 
-class CICalibration : public kyv::comobject::ICalibrationOperations
+class CICalibration
+    : public kyv::cominterfaces::ServicedInterface<kyv::comobject::ICalibrationOperations>
 {
 public:
-    using ICalibrationOperations::ICalibrationOperations;
+    using ServicedInterface::ServicedInterface;
 
     // Logs the PLC's version block beside the engine's version. No rule
     // makes a PLC program invalid, so nothing is posted to the GUI; without

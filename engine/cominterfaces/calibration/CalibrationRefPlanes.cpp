@@ -19,9 +19,9 @@ namespace
 {
 
 // The loaded board's CAD locations (0 without a board).
-int LoadedLocationCount()
+int LoadedLocationCount(const kyv::cominterfaces::InspectionUnitAccess& units)
 {
-    InspectionUnit* unit = theInitialisedInspectionUnit();
+    InspectionUnit* unit = units.InitialisedUnit();
     const std::shared_ptr<const BoardInfo> board = unit ? unit->SharedBoardInfo() : nullptr;
     return board ? static_cast<int>(board->Locations.size()) : 0;
 }
@@ -45,7 +45,7 @@ int CICalibration::CreateNewVendorForBareBoardScan(const std::string& VendorName
         return 0;
     if (RefusedVendorName("ICalibration::CreateNewVendorForBareBoardScan", VendorName))
         return 0;
-    planes->SizeOffsetTable(LoadedLocationCount());
+    planes->SizeOffsetTable(LoadedLocationCount(Services().units));
     planes->SetBareBoardTraining(true);
     planes->CreateVendor(VendorName);
     // No bare board inspected in this training yet: its board runs (which
@@ -82,7 +82,7 @@ int CICalibration::ExitBareBoardTrainingMode(int AbortValue)
     RefPlaneManager* planes = TheRefPlaneManager();
     if (planes == nullptr)
         return 0;
-    planes->SizeOffsetTable(LoadedLocationCount());
+    planes->SizeOffsetTable(LoadedLocationCount(Services().units));
     if (AbortValue == 0)
         planes->WriteRefFile(0);
     planes->SetBareBoardTraining(false);

@@ -35,9 +35,9 @@ constexpr const char* kNoKey = "Null";
 
 // The unit loads the board again from its placement file; without a loaded
 // board, or beside an inspection, it keeps what it has.
-void ReloadUnitBoard(CControl* control)
+void ReloadUnitBoard(const kyv::cominterfaces::InspectionUnitAccess& units, CControl* control)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = units.Unit();
     const std::shared_ptr<const BoardInfo> board =
         unit != nullptr ? unit->SharedBoardInfo() : nullptr;
     if (board == nullptr)
@@ -59,7 +59,7 @@ int CIDatabase::Assign(const std::string& type, const std::string& AssignTo, int
     if (nDesignator != kByLocation && nDesignator != kByPartNumber && nDesignator != kByShape)
         return 0;
     if (StoreAssignment(AssignTo, type))
-        ApplyAssignments(AssignTo, nDesignator, Control());
+        ApplyAssignments(Services().units, AssignTo, nDesignator, Control());
     return 0;
 }
 
@@ -75,14 +75,14 @@ int CIDatabase::DeleteAssignment(const std::string& pbstrComponent, int nDesigna
         removed = part_number_table != nullptr && delete_part_number(partNumber, shape, name) > 0;
     }
     if (removed)
-        ApplyAssignments(pbstrComponent, nDesignator, Control());
+        ApplyAssignments(Services().units, pbstrComponent, nDesignator, Control());
     return 0;
 }
 
 int CIDatabase::HowWasLocationAssigned(const std::string& location, std::string* Assignment,
                                        int* relation)
 {
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
     {
         const std::string ownKey = AssignmentKey(row.name);
         if (row.name != location && ownKey != location)
@@ -115,7 +115,7 @@ int CIDatabase::HowWasLocationAssigned(const std::string& location, std::string*
 int CIDatabase::GetPackagePartNumAlg(const std::string& shape, const std::string& PartNum,
                                      std::string* algorithm)
 {
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
         if (row.shape == shape && row.partNumber == PartNum)
         {
             *algorithm = row.type;
@@ -147,7 +147,7 @@ int CIDatabase::Remake(int NumFids)
     if (make_vew_from_plx(view.c_str(), 0, kyv::cad::fiducial_parms().view_optimiser) < 0)
         return 0;
     load_all_data(0, 0, nullptr);
-    ReloadUnitBoard(Control());
+    ReloadUnitBoard(Services().units, Control());
     return 0;
 }
 

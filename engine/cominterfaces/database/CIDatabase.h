@@ -9,16 +9,17 @@
 // ColourAndClassifiers.cpp.
 
 #include "Veskor/IDatabaseOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 #include "engine/cominterfaces/database/board/CurrentLocation.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CIDatabase : public kyv::comobject::IDatabaseOperations
+class CIDatabase : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IDatabaseOperations>
 {
 public:
-    using IDatabaseOperations::IDatabaseOperations;
+    using ServicedInterface::ServicedInterface;
 
     // Reads the alternative device types again, as the library load does;
     // until the inspection run answers, nothing is loaded (logged once).
@@ -185,5 +186,5 @@ public:
     int ConfirmMvcResult(bool fIsGood) override;
 
 private:
-    kyv::cominterfaces::LocationState location_;
+    kyv::cominterfaces::LocationState location_{Services().units};
 };

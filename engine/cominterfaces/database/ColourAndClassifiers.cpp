@@ -37,7 +37,7 @@ int CIDatabase::IsUsingColor(bool* value)
 
 int CIDatabase::InsertIntoColorFalseFailTable(const std::string& name, bool IsGood)
 {
-    if (LoadedBoardLocation(name))
+    if (LoadedBoardLocation(Services().units, name))
         check_and_insert_colour_ff_into_luts(name, IsGood ? 1 : 0);
     return 0;
 }

@@ -19,7 +19,8 @@ namespace
 {
 
 // The location's record among the last board's results.
-std::optional<SingleInspection> BoardResult(const std::string& name)
+std::optional<SingleInspection> BoardResult(const kyv::cominterfaces::InspectionUnitAccess& units,
+                                            const std::string& name)
 {
     const ResultsStore* store = TheResultsStore();
     const int index = BoardResultIndex(name);
@@ -30,7 +31,7 @@ std::optional<SingleInspection> BoardResult(const std::string& name)
     // The older road's records carry no location: the board names it.
     if (result.name.empty())
         result.name = name;
-    if (const std::optional<BoardLocationNames> row = LoadedBoardLocation(result.name))
+    if (const std::optional<BoardLocationNames> row = LoadedBoardLocation(units, result.name))
     {
         if (result.type.empty())
             result.type = row->type;
@@ -65,7 +66,8 @@ int CIDatabase::GetCurrentData(std::string* name, std::string* partNumber, std::
     const CurrentLocation current = location_.Current();
     *name = current.name;
     *type = current.workingType;
-    if (const std::optional<BoardLocationNames> location = LoadedBoardLocation(current.name))
+    if (const std::optional<BoardLocationNames> location =
+            LoadedBoardLocation(Services().units, current.name))
     {
         *partNumber = location->partNumber;
         *shape = location->shape;
@@ -80,8 +82,9 @@ int CIDatabase::GetComponentResults(std::string* name, std::string* partNumber,
                                     int* skew, std::string* error, bool bWantComplaeteBoardResults)
 {
     const std::optional<SingleInspection> result =
-        bWantComplaeteBoardResults ? BoardResult(name->empty() ? location_.Current().name : *name)
-                                   : location_.LastInspection();
+        bWantComplaeteBoardResults
+            ? BoardResult(Services().units, name->empty() ? location_.Current().name : *name)
+            : location_.LastInspection();
     if (!result)
         return 0;
     *name = result->name;

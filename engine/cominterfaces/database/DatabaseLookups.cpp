@@ -9,6 +9,7 @@
 #include "engine/cominterfaces/database/library/AssignmentStore.h"
 #include "engine/cominterfaces/database/library/LibraryNames.h"
 #include "engine/cominterfaces/database/library/TypeNameRules.h"
+#include "platform/text/WholeNumbers.h"
 
 #include <charconv>
 #include <map>
@@ -93,7 +94,8 @@ const std::string& BoardField(const BoardLocationNames& row, int designator)
 
 // The names Find and AdvancedFind answer: board names (stopping after the
 // limit) or library names, filtered by the trained status.
-std::vector<std::string> FindNames(const std::string& target, int designator, int flags, int status)
+std::vector<std::string> FindNames(const kyv::cominterfaces::InspectionUnitAccess& units,
+                                   const std::string& target, int designator, int flags, int status)
 {
     std::vector<std::string> found;
     if (designator == kByDeviceType)
@@ -105,7 +107,7 @@ std::vector<std::string> FindNames(const std::string& target, int designator, in
     }
     if (designator < kByLocation || designator > kByShape)
         return found;
-    const std::vector<BoardLocationNames> rows = LoadedBoardLocations();
+    const std::vector<BoardLocationNames> rows = LoadedBoardLocations(units);
     CandidateStatus trained(designator, rows);
     for (const BoardLocationNames& row : rows)
     {
@@ -122,9 +124,10 @@ std::vector<std::string> FindNames(const std::string& target, int designator, in
 
 // The board's names of one designator at least `minimumLength` long, each
 // once, filtered by the trained status.
-std::vector<std::string> BoardList(int designator, int status, std::size_t minimumLength)
+std::vector<std::string> BoardList(const kyv::cominterfaces::InspectionUnitAccess& units,
+                                   int designator, int status, std::size_t minimumLength)
 {
-    const std::vector<BoardLocationNames> rows = LoadedBoardLocations();
+    const std::vector<BoardLocationNames> rows = LoadedBoardLocations(units);
     CandidateStatus trained(designator, rows);
     std::vector<std::string> list;
     for (const BoardLocationNames& row : rows)
@@ -138,9 +141,7 @@ std::vector<std::string> BoardList(int designator, int status, std::size_t minim
 
 bool ReadViewNumber(const std::string& text, int& view)
 {
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, view);
-    return error == std::errc() && at == end;
+    return kyv::text::ReadWholeInt(text, view);
 }
 
 } // namespace
@@ -148,32 +149,32 @@ bool ReadViewNumber(const std::string& text, int& view)
 int CIDatabase::Find(const std::string& target, int Designator, int flags,
                      std::vector<std::string>* results)
 {
-    *results = FindNames(target, Designator, flags, kStatusAll);
+    *results = FindNames(Services().units, target, Designator, flags, kStatusAll);
     return 0;
 }
 
 int CIDatabase::AdvancedFind(const std::string& target, int Designator, int TrainedStatus,
                              int flags, std::vector<std::string>* results)
 {
-    *results = FindNames(target, Designator, flags, TrainedStatus);
+    *results = FindNames(Services().units, target, Designator, flags, TrainedStatus);
     return 0;
 }
 
 int CIDatabase::GetLocations(int TrainedStatus, std::vector<std::string>* locations)
 {
-    *locations = BoardList(kByLocation, TrainedStatus, 2);
+    *locations = BoardList(Services().units, kByLocation, TrainedStatus, 2);
     return 0;
 }
 
 int CIDatabase::GetPartNumbers(int TrainedStatus, std::vector<std::string>* partNumbers)
 {
-    *partNumbers = BoardList(kByPartNumber, TrainedStatus, 2);
+    *partNumbers = BoardList(Services().units, kByPartNumber, TrainedStatus, 2);
     return 0;
 }
 
 int CIDatabase::GetShapes(int TrainedStatus, std::vector<std::string>* shapes)
 {
-    *shapes = BoardList(kByShape, TrainedStatus, 1);
+    *shapes = BoardList(Services().units, kByShape, TrainedStatus, 1);
     return 0;
 }
 
@@ -204,7 +205,7 @@ int CIDatabase::GetAssociatedLocations(const std::string& descriptor, int relate
     }
     else
     {
-        rows = LoadedBoardLocations();
+        rows = LoadedBoardLocations(Services().units);
     }
     for (const BoardLocationNames& row : rows)
     {
@@ -240,7 +241,7 @@ int CIDatabase::GetAssociatedLocations(const std::string& descriptor, int relate
 int CIDatabase::FindLocationsGivenData(const std::string& shape, const std::string& PartNum,
                                        std::vector<std::string>* raLocations)
 {
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
         if (row.shape == shape && row.partNumber == PartNum)
             raLocations->push_back(row.name);
     return 0;
@@ -249,7 +250,7 @@ int CIDatabase::FindLocationsGivenData(const std::string& shape, const std::stri
 int CIDatabase::FindPartNumsGivenShape(const std::string& shape,
                                        std::vector<std::string>* raPartNumbers)
 {
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
         if (row.shape == shape)
             AppendOnce(*raPartNumbers, row.partNumber);
     return 0;
@@ -257,7 +258,7 @@ int CIDatabase::FindPartNumsGivenShape(const std::string& shape,
 
 int CIDatabase::GetTypeAssociatedWithLocation(const std::string& location, std::string* type)
 {
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
         if (row.name == location)
         {
             *type = row.type;
@@ -270,7 +271,7 @@ int CIDatabase::GetPartNumberAssociatedWithLocation(const std::string& location,
                                                     std::string* PartNum)
 {
     PartNum->clear();
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
         if (row.name == location)
         {
             *PartNum = row.partNumber;
@@ -281,7 +282,7 @@ int CIDatabase::GetPartNumberAssociatedWithLocation(const std::string& location,
 
 int CIDatabase::GetAssignedDeviceType(std::string* Component, std::string* type)
 {
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
         if (row.partNumber == *Component)
         {
             *type = row.type;
@@ -299,7 +300,7 @@ int CIDatabase::GetDeviceTypes(int AlgorithmTypes, std::vector<std::string>* spe
         return 0;
     }
     std::vector<std::string> boardTypes;
-    for (const BoardLocationNames& row : LoadedBoardLocations())
+    for (const BoardLocationNames& row : LoadedBoardLocations(Services().units))
         boardTypes.push_back(row.type);
     if (!boardTypes.empty())
         *specificDeviceTypes = UniqueDeviceTypes(boardTypes, LibraryTypeNames());

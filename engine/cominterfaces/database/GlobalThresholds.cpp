@@ -168,7 +168,7 @@ int CIDatabase::SetWantDelta(int WantDeltas)
 
 int CIDatabase::RecalculateResults()
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = Services().units.Unit();
     ResultsStore* store = TheResultsStore();
     if (unit == nullptr || store == nullptr)
         return 0;

@@ -51,19 +51,14 @@ bool TypeBodyLengths(const std::string& name, int& lengthX, int& lengthY)
     return true;
 }
 
-InspectionUnit* InitialisedInspectionUnit()
-{
-    InspectionUnit* unit = theInspectionUnit();
-    return unit != nullptr && unit->IsInitialised() ? unit : nullptr;
-}
-
 // A search size clamped to the unit's search-area bounds, which are percent
 // of the type's body length along the same axis; unchanged for an unknown
 // type or without an initialised unit.
-void ClampSearchArea(int* size, const std::string& type, bool alongX)
+void ClampSearchArea(const kyv::cominterfaces::InspectionUnitAccess& units, int* size,
+                     const std::string& type, bool alongX)
 {
     int lengthX = 0, lengthY = 0;
-    InspectionUnit* unit = InitialisedInspectionUnit();
+    InspectionUnit* unit = units.InitialisedUnit();
     if (unit == nullptr || !TypeBodyLengths(type, lengthX, lengthY))
         return;
     const long long body = alongX ? lengthX : lengthY;
@@ -190,7 +185,7 @@ int CIDatabase::GetMinMaxBridgeBoxAdjustments(const std::string& deviceType, int
 
 int CIDatabase::GetMinMaxSearchAreas(int* MinSearchArea, int* MaxSearchArea)
 {
-    if (InspectionUnit* unit = InitialisedInspectionUnit())
+    if (InspectionUnit* unit = Services().units.InitialisedUnit())
     {
         *MinSearchArea = unit->GetMinSearchArea();
         *MaxSearchArea = unit->GetMaxSearchArea();
@@ -200,13 +195,13 @@ int CIDatabase::GetMinMaxSearchAreas(int* MinSearchArea, int* MaxSearchArea)
 
 int CIDatabase::FindSearchAreaXInRange(int* SearchAreaX, const std::string& deviceType)
 {
-    ClampSearchArea(SearchAreaX, deviceType, true);
+    ClampSearchArea(Services().units, SearchAreaX, deviceType, true);
     return 0;
 }
 
 int CIDatabase::FindSearchAreaYInRange(int* SearchAreaY, const std::string& deviceType)
 {
-    ClampSearchArea(SearchAreaY, deviceType, false);
+    ClampSearchArea(Services().units, SearchAreaY, deviceType, false);
     return 0;
 }
 
@@ -227,6 +222,6 @@ int CIDatabase::SetAutoAssignOfDeposits(int /*AutoAssign*/)
 {
     // The board file's own setting decides the assignment when the board is
     // loaded; the call only asks after the unit.
-    InitialisedInspectionUnit();
+    Services().units.InitialisedUnit();
     return 0;
 }

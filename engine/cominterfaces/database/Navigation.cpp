@@ -33,7 +33,8 @@ constexpr int kByPartNumberKind = 0;
 constexpr int kByTypeKind = 1;
 
 // Moves to the first location the designator names: 1, or -1 when none.
-int JogByDesignator(const std::string& name, int designator)
+int JogByDesignator(const kyv::cominterfaces::InspectionUnitAccess& units, const std::string& name,
+                    int designator)
 {
     switch (designator)
     {
@@ -44,7 +45,7 @@ int JogByDesignator(const std::string& name, int designator)
     case kByDeviceType:
         return goto_device_or_type(name, kByTypeKind, kGotoView);
     case kByShape:
-        for (const BoardLocationNames& row : LoadedBoardLocations())
+        for (const BoardLocationNames& row : LoadedBoardLocations(units))
             if (row.shape == name)
                 return goto_device(row.name, kGotoView);
         return -1;
@@ -81,7 +82,7 @@ CBaseDisplay* EngineDisplay()
 int CIDatabase::JogToComponent(const std::string& scomponent, int nDesignator)
 {
     const OlderRunAccess run("IDatabase::JogToComponent");
-    if (run.Granted() && JogByDesignator(scomponent, nDesignator) >= 0)
+    if (run.Granted() && JogByDesignator(Services().units, scomponent, nDesignator) >= 0)
         location_.MakeOlderRowCurrent();
     return 0;
 }
@@ -95,7 +96,7 @@ int CIDatabase::JogToComponentInCameraView(const std::string& scomponent, int nD
     if (nDesignator == kByLocation && component_in_view(scomponent) == 1)
         reached = goto_device_no_view_move(scomponent);
     else
-        reached = JogByDesignator(scomponent, nDesignator);
+        reached = JogByDesignator(Services().units, scomponent, nDesignator);
     if (reached >= 0)
         location_.MakeOlderRowCurrent();
     refresh_screen();

@@ -31,13 +31,13 @@ constexpr int kSingleLocationRun = 0;
 constexpr std::size_t kResultsArrayLength = 32;
 
 // The older run's current component as the last single inspection.
-SingleInspection OlderRunInspection()
+SingleInspection OlderRunInspection(const kyv::cominterfaces::InspectionUnitAccess& units)
 {
     const CurrentComponent& c = scan_context().road.component;
     SingleInspection inspection;
     inspection.name = c.name;
     inspection.type = c.type;
-    if (const std::optional<BoardLocationNames> row = LoadedBoardLocation(c.name))
+    if (const std::optional<BoardLocationNames> row = LoadedBoardLocation(units, c.name))
     {
         inspection.name = row->name;
         inspection.partNumber = row->partNumber;
@@ -85,7 +85,7 @@ int CIDatabase::InspectCurDevType(bool zoomIn, bool /*bInDeviceEditor*/)
     if (!zoomIn)
         zoom_current_component(0);
     std::optional<SingleInspection> inspection;
-    if (InspectionUnit* unit = theInitialisedInspectionUnit())
+    if (InspectionUnit* unit = Services().units.InitialisedUnit())
         inspection = UnitInspection(*unit, current.name);
     else
     {
@@ -93,7 +93,7 @@ int CIDatabase::InspectCurDevType(bool zoomIn, bool /*bInDeviceEditor*/)
         if (run.Granted() && goto_device_no_view_move(current.name) >= 0)
         {
             inspect_component_now();
-            inspection = OlderRunInspection();
+            inspection = OlderRunInspection(Services().units);
         }
     }
     if (inspection)
@@ -129,7 +129,7 @@ int CIDatabase::TestAssignment(const std::string& pbstrType)
     // The trial changes the working type only: the board's assignments stay.
     location_.SetWorkingType(pbstrType);
     if (test_new_part_type(pbstrType, 1, 0) >= 0)
-        location_.SetLastInspection(OlderRunInspection());
+        location_.SetLastInspection(OlderRunInspection(Services().units));
     return 0;
 }
 

@@ -10,7 +10,6 @@
 #include "engine/cominterfaces/display/ComponentZoom.h"
 #include "engine/cominterfaces/links/OperatorEditsLink.h"
 #include "engine/cominterfaces/links/ResultChartsLink.h"
-#include "engine/cominterfaces/view/CIView.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/image/display/DisplayApi.h"
@@ -91,7 +90,7 @@ int CIDisplay::Clear()
 
 int CIDisplay::DrawBoardLayout(int NumOfBox)
 {
-    if (InspectionUnit* unit = theInitialisedInspectionUnit())
+    if (InspectionUnit* unit = Services().units.InitialisedUnit())
     {
         // During a CAD verification the boxes are drawn where the stage's
         // steps shifted them; other drawings of the plan are not shifted.
@@ -144,7 +143,7 @@ int CIDisplay::DrawInspectionResults(bool DrawResults, const std::string& RefDes
 {
     if (DrawResults)
     {
-        InspectionUnit* unit = theInitialisedInspectionUnit();
+        InspectionUnit* unit = Services().units.InitialisedUnit();
         if (unit == nullptr)
             return 0;
         unit->DrawPlanOverlay(1, 0, RefDes, 0, false, false, 1.0);
@@ -190,7 +189,7 @@ int CIDisplay::DrawBullsEyeCharts()
 int CIDisplay::CADVerification2D(int NumOfBox)
 {
     if (NumOfBox != 0)
-        CIView::ResetCadOverlay();
+        Services().view.ResetCadOverlay();
     m_nCADVerificationBoxes.store(NumOfBox);
     return 0;
 }
@@ -199,6 +198,6 @@ kyv::cominterfaces::TablePoint CIDisplay::CadOverlayShift() const
 {
     if (CadVerificationBoxes() == 0)
         return {};
-    const CIView::CadOverlayOffset offset = CIView::CadOverlay();
+    const kyv::cominterfaces::ViewState::CadOverlayOffset offset = Services().view.CadOverlay();
     return kyv::cominterfaces::DisplayStepToTable(offset.dx, offset.dy, older_paste_scales());
 }

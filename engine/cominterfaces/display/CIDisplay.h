@@ -7,6 +7,7 @@
 // and colours. The display image is the shared surface the GUI shows.
 
 #include "Veskor/IDisplayOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 #include "engine/cominterfaces/stage/DisplayToTable.h"
 
 #include <atomic>
@@ -14,10 +15,10 @@
 #include <string>
 #include <vector>
 
-class CIDisplay : public kyv::comobject::IDisplayOperations
+class CIDisplay : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IDisplayOperations>
 {
 public:
-    using IDisplayOperations::IDisplayOperations;
+    using ServicedInterface::ServicedInterface;
 
     // The GUI names its console list box; console lines reach the GUI as
     // ConsoleLine events, so nothing more is done.

@@ -93,7 +93,7 @@ int CIInspect::SetModeForKnownBadPanels()
 
 int CIInspect::GetInspectionStatus(bool* isInspecting)
 {
-    if (InspectionUnit* unit = theInitialisedInspectionUnit())
+    if (InspectionUnit* unit = Services().units.InitialisedUnit())
         if (const InspectionControl* control = unit->GetInspectionControl())
             *isInspecting = control->IsInspecting();
     return 0;
@@ -115,7 +115,7 @@ int CIInspect::InBareBoardTraining(bool* BareBoardTraining)
 
 int CIInspect::GetInspectDefectPriority(bool* bApplyDefectPrior)
 {
-    if (const InspectionUnit* unit = theInspectionUnit())
+    if (const InspectionUnit* unit = Services().units.Unit())
         *bApplyDefectPrior = unit->GetApplyDefectPriority();
     return 0;
 }

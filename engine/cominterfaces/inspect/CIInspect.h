@@ -8,14 +8,15 @@
 // admission; a refused call does nothing and leaves its outputs as they came).
 
 #include "Veskor/IInspectOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 
 #include <string>
 #include <vector>
 
-class CIInspect : public kyv::comobject::IInspectOperations
+class CIInspect : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IInspectOperations>
 {
 public:
-    using IInspectOperations::IInspectOperations;
+    using ServicedInterface::ServicedInterface;
 
     // Whether this engine is an off-line station (the cached registry-root test).
     int IsOffline(bool* offline) override;

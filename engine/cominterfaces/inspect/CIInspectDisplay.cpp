@@ -82,24 +82,24 @@ int CIInspect::DisplayImage(const std::string& sFilename)
 {
     if (!NamesSomething(sFilename))
     {
-        if (theCurrentDisplay != nullptr)
-            show_reinspection_screen(*theCurrentDisplay, " Display NO IMAGE AVAILABLE",
-                                     kReinspectionTextX, true);
+        if (Services().objects.CurrentDisplay() != nullptr)
+            show_reinspection_screen(*Services().objects.CurrentDisplay(),
+                                     " Display NO IMAGE AVAILABLE", kReinspectionTextX, true);
         return 0;
     }
     const std::optional<std::string> file = ConfineClientPath("IInspect::DisplayImage", sFilename);
     if (!file)
         return E_INVALIDARG;
-    if (theCurrentDisplay == nullptr)
+    if (Services().objects.CurrentDisplay() == nullptr)
         return 0;
-    theCurrentDisplay->Clear();
+    Services().objects.CurrentDisplay()->Clear();
     char comment[256] = {};
     int width = 0;
     int height = 0;
     load_pgm_image(file->c_str(), comment, -1, -1, &width, &height);
-    theCurrentDisplay->FitToWindow();
+    Services().objects.CurrentDisplay()->FitToWindow();
     set_viewport_by_mode(1);
-    theCurrentDisplay->Refresh();
+    Services().objects.CurrentDisplay()->Refresh();
     return 0;
 }
 
@@ -183,8 +183,8 @@ int CIInspect::DisplayHistogram(const std::string& sFilename)
                          roi ? roi->height : image.Height());
     histogram.SetRange(0, 255);
     histogram.Draw(10, 10);
-    if (theCurrentDisplay != nullptr)
-        theCurrentDisplay->Refresh();
+    if (Services().objects.CurrentDisplay() != nullptr)
+        Services().objects.CurrentDisplay()->Refresh();
     return 0;
 }
 
@@ -207,8 +207,8 @@ int CIInspect::SaveImageFrame(int UserChoice, const std::string& Filename)
 
 int CIInspect::GetThreshold(int x, int y, int* Threshold)
 {
-    if (theCurrentDisplay != nullptr)
-        theCurrentDisplay->ViewToImage(x, y);
+    if (Services().objects.CurrentDisplay() != nullptr)
+        Services().objects.CurrentDisplay()->ViewToImage(x, y);
     *Threshold = x - kThresholdOrigin;
     ConsolePrintf("Threshold at this point = %d", *Threshold);
     return 0;

@@ -34,11 +34,12 @@ namespace
 // The older code's image directory field holds 79 characters.
 constexpr std::size_t kImageDirectoryChars = 79;
 
-void ShowReinspection(const std::string& firstLine, int x, bool withInstructions)
+void ShowReinspection(const kyv::cominterfaces::EngineObjectAccess& objects,
+                      const std::string& firstLine, int x, bool withInstructions)
 {
     // The display the older drawing calls draw on (the frame's display).
-    if (theCurrentDisplay != nullptr)
-        show_reinspection_screen(*theCurrentDisplay, firstLine, x, withInstructions);
+    if (CBaseDisplay* display = objects.CurrentDisplay())
+        show_reinspection_screen(*display, firstLine, x, withInstructions);
 }
 
 // A relative folder none of whose parts is "..".
@@ -86,20 +87,20 @@ int CIInspect::InspectImage(const std::string& sFilename, const std::string& Ref
     {
         if (!set_current_device_name(RefDes, "InspectImage"))
             return 0;
-        ShowReinspection("Inspect image NO IMAGE AVAILABLE",
+        ShowReinspection(Services().objects, "Inspect image NO IMAGE AVAILABLE",
                          RefDes.size() >= 2 ? kReinspectionNamedX : kReinspectionTextX,
                          soft_stop_requested() != 0);
         return 0;
     }
     {
-        const SavedImageLoadScope loading(fModified);
+        const SavedImageLoadScope loading(Services().savedImages, fModified);
         if (UnitActive() && saved_image_loaders().one(*file) >= 0)
             *bSuccess = true;
     }
     make_saved_image_preview(*file);
     if (*bSuccess && RefDes.size() >= 2 && UnitActive())
     {
-        if (InspectionUnit* unit = theInspectionUnit(); unit != nullptr)
+        if (InspectionUnit* unit = Services().units.Unit(); unit != nullptr)
             unit->DrawImageOverlay(0, 0, RefDes, 0);
     }
     return 0;
@@ -117,10 +118,11 @@ int CIInspect::InspectImages(const std::string& sDirectoryName, bool* bSuccess)
     const std::filesystem::path folder = kyv::paths::ToNative(*directory);
     if (directory->empty() || !std::filesystem::is_directory(folder, error))
     {
-        ShowReinspection("Inspect NO IMAGE AVAILABLE", kReinspectionTextX, true);
+        ShowReinspection(Services().objects, "Inspect NO IMAGE AVAILABLE", kReinspectionTextX,
+                         true);
         return 0;
     }
-    const SavedImageLoadScope loading(true);
+    const SavedImageLoadScope loading(Services().savedImages, true);
     if (!UnitActive())
         return 0;
     for (const kyv::files::Entry& entry : kyv::files::List(folder, "*.pgm", error))

@@ -67,9 +67,10 @@ void RunInspectAll(CAsynchRequest& request, InspectAllRun run)
 }
 
 // The acquisition control of the initialised unit; none without one.
-AcquisitionControlBase* ScanSaveControl(InspectionUnit*& unit)
+AcquisitionControlBase* ScanSaveControl(const kyv::cominterfaces::InspectionUnitAccess& units,
+                                        InspectionUnit*& unit)
 {
-    unit = theInitialisedInspectionUnit();
+    unit = units.InitialisedUnit();
     return unit != nullptr ? unit->GetAcquisitionControl() : nullptr;
 }
 
@@ -157,7 +158,7 @@ int CIInspect::SetGoodBarcode()
 int CIInspect::SetScanSave(bool bScan, int iSaveType, int nInspections)
 {
     InspectionUnit* unit = nullptr;
-    if (AcquisitionControlBase* acquisition = ScanSaveControl(unit))
+    if (AcquisitionControlBase* acquisition = ScanSaveControl(Services().units, unit))
         acquisition->SetScanSave(bScan, iSaveType,
                                  ScanSaveCountToKeep(nInspections, unit->GetBoardInfo()));
     return 0;
@@ -166,7 +167,7 @@ int CIInspect::SetScanSave(bool bScan, int iSaveType, int nInspections)
 int CIInspect::IsScanSave(bool* bScan, int* piSaveType, int* nInspections)
 {
     InspectionUnit* unit = nullptr;
-    AcquisitionControlBase* acquisition = ScanSaveControl(unit);
+    AcquisitionControlBase* acquisition = ScanSaveControl(Services().units, unit);
     if (acquisition == nullptr)
         return 0;
     int saveType = 0;

@@ -30,7 +30,7 @@ std::string StoredApplySwitch()
 
 int CIInspect::SetInspectDefectPriority(bool bApplyDefectPrior)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = Services().units.Unit();
     if (unit == nullptr)
         return 0;
     unit->SetApplyDefectPriority(bApplyDefectPrior);
@@ -42,7 +42,7 @@ int CIInspect::SetInspectDefectPriority(bool bApplyDefectPrior)
 
 int CIInspect::GetAllDefectPriority(std::vector<std::int32_t>* pPriorityValues)
 {
-    const InspectionUnit* unit = theInspectionUnit();
+    const InspectionUnit* unit = Services().units.Unit();
     if (unit == nullptr)
         return 0;
     for (int position = 0; position < DefectPriorityTable::kPositions; ++position)
@@ -53,7 +53,7 @@ int CIInspect::GetAllDefectPriority(std::vector<std::int32_t>* pPriorityValues)
 int CIInspect::SetAllDefectPriority(const std::vector<std::int32_t>& pPriorityValues,
                                     bool bApplyDefectPrior)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = Services().units.Unit();
     if (unit == nullptr)
         return 0;
     unit->SetApplyDefectPriority(bApplyDefectPrior);

@@ -1,17 +1,13 @@
 #pragma once
 // What the IInspect methods keep between calls, one copy for the engine (not
-// per client): whether saved component images are being inspected, which the
-// inspectors read to take stored images in place of live ones, and the
-// tiling and display-all values that the image-display requests hand to the
-// older tiling and display-all routines and get back from them.
+// per client): the tiling and display-all values that the image-display
+// requests hand to the older tiling and display-all routines and get back
+// from them. (Whether saved images are being inspected is the services
+// record's SavedImageFlag.)
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-
-// True while InspectImage or InspectImages inspect saved images; the
-// inspectors read it through their stored-images link (SavedImagesForInspectors).
-extern std::atomic<bool> theInspectingSavedImages;
 
 inline constexpr std::size_t kDisplayAllOptions = 5;
 

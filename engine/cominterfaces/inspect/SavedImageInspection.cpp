@@ -1,7 +1,6 @@
 #include "engine/cominterfaces/inspect/SavedImageInspection.h"
 
 #include "engine/board/legacy/library/InFilesFlag.h"
-#include "engine/cominterfaces/inspect/InspectState.h"
 #include "engine/components/saved/BatchImageLoader.h"
 #include "engine/inspection/legacy/images/SavedImageLoader.h"
 
@@ -34,16 +33,18 @@ void reset_saved_image_loaders()
     saved_image_loaders() = EngineLoaders();
 }
 
-SavedImageLoadScope::SavedImageLoadScope(bool inFiles) : inFiles_(inFiles)
+SavedImageLoadScope::SavedImageLoadScope(kyv::cominterfaces::SavedImageFlag& inspecting,
+                                         bool inFiles)
+    : inspecting_(inspecting), inFiles_(inFiles)
 {
-    theInspectingSavedImages.store(true);
+    inspecting_.Set(true);
     if (inFiles_)
         set_in_files(1);
 }
 
 SavedImageLoadScope::~SavedImageLoadScope()
 {
-    theInspectingSavedImages.store(false);
+    inspecting_.Set(false);
     if (inFiles_)
         set_in_files(0);
 }
@@ -55,5 +56,5 @@ std::optional<bool> SavedImagesForInspectors::HasStoredImageNames()
 
 bool SavedImagesForInspectors::InspectingImageFiles()
 {
-    return theInspectingSavedImages.load();
+    return inspecting_.IsSet();
 }

@@ -2,9 +2,10 @@
 // The state the saved-image inspections of the inspect interface share: the
 // lock that keeps two of these inspections apart (they share the older code's
 // current component and in-files flag) and the loaders they call, which a
-// test may replace. The flag that saved images are being inspected is
-// theInspectingSavedImages (InspectState.h).
+// test may replace. The flag that saved images are being inspected is the
+// services record's SavedImageFlag.
 
+#include "engine/cominterfaces/inspect/SavedImageFlag.h"
 #include "engine/inspection/links/InspectorLinks.h"
 
 #include <functional>
@@ -32,12 +33,13 @@ void reset_saved_image_loaders();
 class SavedImageLoadScope
 {
 public:
-    explicit SavedImageLoadScope(bool inFiles);
+    SavedImageLoadScope(kyv::cominterfaces::SavedImageFlag& inspecting, bool inFiles);
     ~SavedImageLoadScope();
     SavedImageLoadScope(const SavedImageLoadScope&) = delete;
     SavedImageLoadScope& operator=(const SavedImageLoadScope&) = delete;
 
 private:
+    kyv::cominterfaces::SavedImageFlag& inspecting_;
     bool inFiles_;
 };
 
@@ -46,6 +48,13 @@ private:
 class SavedImagesForInspectors : public StoredImagesLink
 {
 public:
+    explicit SavedImagesForInspectors(const kyv::cominterfaces::SavedImageFlag& inspecting)
+        : inspecting_(inspecting)
+    {
+    }
     std::optional<bool> HasStoredImageNames() override;
     bool InspectingImageFiles() override;
+
+private:
+    const kyv::cominterfaces::SavedImageFlag& inspecting_;
 };

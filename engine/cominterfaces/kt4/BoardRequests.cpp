@@ -21,7 +21,6 @@
 #include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "engine/machineio/status/ProcessStates.h"
-#include "engine/results/legacy/LocationResults.h"
 #include "platform/com/HResult.h"
 
 #include <memory>
@@ -53,9 +52,10 @@ void SwitchLasersOn()
     }
 }
 
-void SetPlanFilter(const std::string& deviceType)
+void SetPlanFilter(const kyv::cominterfaces::InspectionUnitAccess& units,
+                   const std::string& deviceType)
 {
-    if (InspectionUnit* unit = theInspectionUnit())
+    if (InspectionUnit* unit = units.Unit())
         unit->SetPlanFilterName(deviceType);
 }
 
@@ -84,9 +84,9 @@ CControl* ControlOf(const CAsynchRequest& request)
 
 // The off-line choice at the start of a board body; false when the request
 // has ended without a run.
-bool ChooseImagesWhenOffline(CAsynchRequest& request)
+bool ChooseImagesWhenOffline(CIKT4Request& request)
 {
-    if (!IsOffline() || ChooseOfflineImagesForRun())
+    if (!IsOffline() || ChooseOfflineImagesForRun(*request.units))
         return true;
     SetStatus(kStatusWaitingForBoard);
     EndRequest(request);
@@ -171,10 +171,11 @@ int CIKT4::StartInspectBoardOnArrival(int* requestId)
 
 int CIKT4::StartBoard(bool automatic, int* requestId, CRequestGuard& admission)
 {
-    SetPlanFilter("");
+    SetPlanFilter(Services().units, "");
     SwitchLasersOn();
     auto request = std::make_unique<CIKT4Request>();
     request->automatic = automatic;
+    request->units = &Services().units;
     return Submit(admission, &StartInspectBoardRequest, std::move(request), requestId);
 }
 
@@ -182,10 +183,11 @@ int CIKT4::StartInspectAllOfDeviceType(const std::string& deviceType, int* reque
                                        CRequestGuard& admission)
 {
     init_timestamps();
-    SetPlanFilter(deviceType);
+    SetPlanFilter(Services().units, deviceType);
     SwitchLasersOn();
     auto request = std::make_unique<CIKT4Request>();
     request->scriptFile = deviceType;
+    request->units = &Services().units;
     return Submit(admission, &StartInspectAllOfDeviceTypeRequest, std::move(request), requestId);
 }
 
@@ -196,7 +198,7 @@ int CIKT4::GetInspectAllResults(
     std::vector<std::int32_t>* yOffsets, std::vector<std::string>* errorTexts)
 {
     InspectAllResults lists;
-    get_inspect_all_results(lists);
+    board_request_links().InspectAllLists(lists);
     *designators = std::move(lists.designators);
     *deviceTypes = std::move(lists.deviceTypes);
     *heights = std::move(lists.heights);
@@ -261,7 +263,7 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
     // decided before the request's end is announced, because the client asks
     // whether to save the training as soon as it hears that end.
     PasteCalibrationLink& paste = paste_calibration_link();
-    if (InspectionUnit* unit = theInspectionUnit();
+    if (InspectionUnit* unit = request.units->Unit();
         unit && (paste.InBareBoardTraining() || paste.InspectBareBoardOnce()))
         paste.SetInspectBareBoardOnce(!unit->GetRunResult());
 
@@ -271,7 +273,7 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
 
 void CIKT4::StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request)
 {
-    if (!ChooseImagesWhenOffline(request))
+    if (!ChooseImagesWhenOffline(static_cast<CIKT4Request&>(request)))
         return;
     CControl* control = ControlOf(request);
     BusyEvent(kBusyOperationStarted);

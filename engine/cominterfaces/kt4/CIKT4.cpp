@@ -9,7 +9,10 @@
 
 #include <memory>
 
-CIKT4::CIKT4(CControl* control) : IKT4Operations(control) {}
+CIKT4::CIKT4(CControl* control, const kyv::cominterfaces::InterfaceServices& services)
+    : ServicedInterface(control, services)
+{
+}
 
 CIKT4::~CIKT4() = default;
 
@@ -39,7 +42,7 @@ int CIKT4::SubmitStartupRequest()
 
 int CIKT4::StopAsynchRequest(int requestId)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = Services().units.Unit();
     if (unit != nullptr && unit->IsInitialised())
         unit->Abort(0, 1);
     // The panel loop leaves the board at its quit flag; the abort flag alone
@@ -61,9 +64,9 @@ int CIKT4::IsAsychRequestRunning(bool* running)
     return 0;
 }
 
-void InstallKT4Implementation()
+void InstallKT4Implementation(const kyv::cominterfaces::InterfaceServices& services)
 {
-    kyv::comobject::InstallImplementation<CIKT4>();
+    kyv::comobject::InstallImplementation<CIKT4>(services);
 }
 
 void RemoveKT4Implementation()

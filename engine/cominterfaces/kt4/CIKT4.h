@@ -13,6 +13,7 @@
 // after the workers are joined and before the devices go.
 
 #include "Veskor/IKT4Operations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 #include "engine/comobject/RequestGuard.h"
 #include "engine/frame/control/InterfaceImplBase.h"
 
@@ -29,12 +30,15 @@ public:
     bool automatic = false; // board inspection: started by the machine
     int iterations = 0;     // repeatability run
     std::string scriptFile; // repeatability script; inspect-all: device type
+    // Board inspection and inspect-all: the object's inspection unit.
+    const kyv::cominterfaces::InspectionUnitAccess* units = nullptr;
 };
 
-class CIKT4 : public kyv::comobject::IKT4Operations, public kyv::frame::EngineStartedRequests
+class CIKT4 : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IKT4Operations>,
+              public kyv::frame::EngineStartedRequests
 {
 public:
-    explicit CIKT4(CControl* control);
+    CIKT4(CControl* control, const kyv::cominterfaces::InterfaceServices& services);
     ~CIKT4() override;
 
     bool Initialise() override;
@@ -92,5 +96,5 @@ private:
 
 // Installs the factory of interface place 0 (CIKT4); the engine program
 // calls it with its other links.
-void InstallKT4Implementation();
+void InstallKT4Implementation(const kyv::cominterfaces::InterfaceServices& services);
 void RemoveKT4Implementation();

@@ -122,9 +122,9 @@ bool ChooseOfflineImageSet(const std::string& board)
     return !candidates.empty() && OfferCandidates(candidates);
 }
 
-bool ChooseOfflineImagesForRun()
+bool ChooseOfflineImagesForRun(const kyv::cominterfaces::InspectionUnitAccess& units)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = units.Unit();
     const std::string lastBoard = unit ? unit->GetLastBoardName() : std::string();
     if (!lastBoard.empty())
         return ChooseOfflineImageSet(lastBoard);

@@ -9,6 +9,8 @@
 // it and the scale name the text up to the two-space gap; otherwise the
 // report number is its leading number and the scale name empty.
 
+#include "engine/cominterfaces/InterfaceServices.h"
+
 #include <string>
 #include <vector>
 
@@ -32,4 +34,4 @@ bool ChooseOfflineImageSet(const std::string& board);
 // again, or for the unit's loaded board. False when no run should follow
 // (the operator declined or has no images; "No Images for <board>" was
 // asked): the caller sets the process state back and ends the request.
-bool ChooseOfflineImagesForRun();
+bool ChooseOfflineImagesForRun(const kyv::cominterfaces::InspectionUnitAccess& units);

@@ -53,9 +53,9 @@ int OwnElementCount(const Panel& panel)
 }
 
 // The element count of the loaded board's current panel; 0 without a board.
-int CurrentPanelElementCount()
+int CurrentPanelElementCount(const kyv::cominterfaces::InspectionUnitAccess& units)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = units.Unit();
     BoardInfo* board = unit != nullptr ? unit->GetBoardInfo() : nullptr;
     if (board == nullptr || board->Panels.empty())
         return 0;
@@ -108,7 +108,7 @@ int CIOptions::SetInspGraphicsMode(int mode)
 
 int CIOptions::GetMaxAllowedErrors(int* maxAllowedErrors)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = Services().units.Unit();
     if (unit == nullptr || !unit->IsInitialised())
         return 0;
     if (const InspectionControl* control = unit->GetInspectionControl())
@@ -187,12 +187,13 @@ int CIOptions::SetLogEnabled(bool logEnabled)
 
 int CIOptions::SetMaxAllowedErrors(int maxAllowedErrors)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = Services().units.Unit();
     if (unit != nullptr && unit->IsInitialised())
         if (InspectionControl* control = unit->GetInspectionControl())
             control->SetMaxAllowedErrors(maxAllowedErrors);
     // 0 means no limit: one more error than the panel can have.
-    const int limit = maxAllowedErrors == 0 ? CurrentPanelElementCount() + 1 : maxAllowedErrors;
+    const int limit =
+        maxAllowedErrors == 0 ? CurrentPanelElementCount(Services().units) + 1 : maxAllowedErrors;
     int messageLevel = 0;
     int resultsLogging = 0;
     get_board_options(&messageLevel, &resultsLogging, nullptr);
@@ -241,7 +242,7 @@ int CIOptions::SetProXMLValues(const kyv::com::Variant& tags, const kyv::com::Va
 {
     if (!kyv::paste::WriteProXmlValues(ListsOf(tags, values)))
         LogOptions("IOptions::SetProXMLValues", "the board settings file was not written");
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = Services().units.Unit();
     if (unit == nullptr || unit->GetBoardInfo() == nullptr)
         return 0;
     // The plan reads the settings just written, but never beside an inspection.

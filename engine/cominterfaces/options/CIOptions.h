@@ -8,14 +8,15 @@
 // Each body runs in the generated request frame, only when admitted.
 
 #include "Veskor/IOptionsOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 
 #include <string>
 #include <vector>
 
-class CIOptions : public kyv::comobject::IOptionsOperations
+class CIOptions : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IOptionsOperations>
 {
 public:
-    using IOptionsOperations::IOptionsOperations;
+    using ServicedInterface::ServicedInterface;
 
     int GetInspGraphicsMode(int* mode) override;
     int SetInspGraphicsMode(int mode) override;

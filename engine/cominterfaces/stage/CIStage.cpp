@@ -7,7 +7,6 @@
 #include "engine/cominterfaces/display/DisplaySnap.h"
 #include "engine/cominterfaces/stage/DisplayToTable.h"
 #include "engine/cominterfaces/stage/StageSteps.h"
-#include "engine/cominterfaces/view/CIView.h"
 #include "engine/cominterfaces/view/LocationOnBoard.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/RequestGates.h"
@@ -152,7 +151,7 @@ int CIStage::Move(int direction, int moveSize, int moveOption, int* xMove, int* 
     if (display != nullptr && display->CadVerificationBoxes() != 0)
     {
         // The CAD overlay is lined up with the image: the table stays put.
-        CIView::ShiftCadOverlay(step->dx, step->dy);
+        Services().view.ShiftCadOverlay(step->dx, step->dy);
         display->DrawBoardLayout(display->CadVerificationBoxes());
         *xMove = step->dx;
         *yMove = step->dy;
@@ -349,7 +348,7 @@ int CIStage::GetLocationOnBoardGraphic(int x, int y, std::string* location)
     if (!found || move_to_component_view(found->view) < 0)
         return 0;
     kyv::cominterfaces::ShowNewPicture(Control());
-    kyv::cominterfaces::OutlineRow(found->row);
+    kyv::cominterfaces::OutlineRow(Services().units, found->row);
     return 0;
 }
 

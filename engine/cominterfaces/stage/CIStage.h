@@ -7,13 +7,14 @@
 // the display image. Over the older XY-table layer (XyTable.h, XyHoming.h).
 
 #include "Veskor/IStageOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 
 #include <string>
 
-class CIStage : public kyv::comobject::IStageOperations
+class CIStage : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IStageOperations>
 {
 public:
-    using IStageOperations::IStageOperations;
+    using ServicedInterface::ServicedInterface;
 
     // One step of 1000, 100, 10 or 1 display pixels in the direction: the
     // display pans, or the table moves by those pixels in microns; the step

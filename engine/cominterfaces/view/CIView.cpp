@@ -14,18 +14,10 @@
 #include "engine/inspection/legacy/views/ViewsTable.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace
 {
-
-std::mutex theCadOverlayLock;
-CIView::CadOverlayOffset theCadOverlay;
-// A view was moved to or shown through this object since the engine began:
-// with the fiducials inspected, the 2-D view information is there.
-std::atomic<bool> theViewSelected{false};
 
 class CSaveTilesRequest : public CAsynchRequest
 {
@@ -54,11 +46,11 @@ int NavigationView()
 }
 
 // The answer of a navigation step: the view moved to, else the current one.
-int StepAnswer(int moved)
+int StepAnswer(kyv::cominterfaces::ViewState& view, int moved)
 {
     if (moved < 0)
         return NavigationView();
-    theViewSelected = true;
+    view.MarkViewSelected();
     return moved;
 }
 
@@ -72,13 +64,13 @@ int CIView::GetViewCount(int* endView)
 
 int CIView::GotoNextView(int* viewId)
 {
-    *viewId = BoardHasViews() ? StepAnswer(goto_next_view()) : 0;
+    *viewId = BoardHasViews() ? StepAnswer(Services().view, goto_next_view()) : 0;
     return 0;
 }
 
 int CIView::GotoPreviousView(int* viewId)
 {
-    *viewId = BoardHasViews() ? StepAnswer(goto_previous_view()) : 0;
+    *viewId = BoardHasViews() ? StepAnswer(Services().view, goto_previous_view()) : 0;
     return 0;
 }
 
@@ -88,7 +80,7 @@ int CIView::InspectCurrentView()
         return 0;
     // The older view command only processes; the GUI expects an inspection.
     if (move_to_view(NavigationView(), scan_context().scan.cmdType) >= 0)
-        theViewSelected = true;
+        Services().view.MarkViewSelected();
     return 0;
 }
 
@@ -96,7 +88,7 @@ int CIView::GotoView(int* viewId)
 {
     if (!BoardHasViews())
         return 0;
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = Services().units.Unit();
     if (unit != nullptr && unit->IsInitialised())
     {
         CHardwareGate gate(Control());
@@ -105,11 +97,11 @@ int CIView::GotoView(int* viewId)
             LogView("IView::GotoView", "refused: the machine is in use or stopped");
             return 0;
         }
-        *viewId = StepAnswer(goto_current_view());
+        *viewId = StepAnswer(Services().view, goto_current_view());
         return 0;
     }
     kyv::cominterfaces::ShowNewPicture(Control());
-    theViewSelected = true;
+    Services().view.MarkViewSelected();
     *viewId = NavigationView();
     return 0;
 }
@@ -165,7 +157,8 @@ int CIView::GotoViewOfDeposits(const std::string& location)
         LogView("IView::GotoViewOfDeposits", "no location \"%s\"", location.c_str());
         return 0;
     }
-    if (found->view == NavigationView() && kyv::cominterfaces::OutlineRow(found->row))
+    if (found->view == NavigationView() &&
+        kyv::cominterfaces::OutlineRow(Services().units, found->row))
         return 0;
     CHardwareGate gate(Control());
     if (!gate.Admitted())
@@ -175,33 +168,13 @@ int CIView::GotoViewOfDeposits(const std::string& location)
     }
     if (move_to_component_view(found->view) < 0)
         return 0;
-    theViewSelected = true;
-    kyv::cominterfaces::OutlineRow(found->row);
+    Services().view.MarkViewSelected();
+    kyv::cominterfaces::OutlineRow(Services().units, found->row);
     return 0;
 }
 
 int CIView::Has2dViewInformation(bool* available)
 {
-    *available = get_fids_inspected() != 0 && theViewSelected.load();
+    *available = get_fids_inspected() != 0 && Services().view.ViewSelected();
     return 0;
-}
-
-CIView::CadOverlayOffset CIView::ShiftCadOverlay(int dx, int dy)
-{
-    std::lock_guard lock(theCadOverlayLock);
-    theCadOverlay.dx += dx;
-    theCadOverlay.dy += dy;
-    return theCadOverlay;
-}
-
-CIView::CadOverlayOffset CIView::CadOverlay()
-{
-    std::lock_guard lock(theCadOverlayLock);
-    return theCadOverlay;
-}
-
-void CIView::ResetCadOverlay()
-{
-    std::lock_guard lock(theCadOverlayLock);
-    theCadOverlay = {};
 }

@@ -3,16 +3,16 @@
 // views of the loaded board and inspecting the current one, the maximum
 // number of views inspected, the board saved as image tiles, the view of a
 // location and whether the 2-D view information is there. Over the older
-// view navigation (ViewNavigation.h) and board tiles (BoardTiles.h). It also
-// keeps the CAD overlay's offset that the stage's steps shift during a CAD
-// verification.
+// view navigation (ViewNavigation.h) and board tiles (BoardTiles.h); what it
+// shares with the stage and display objects is the record's ViewState.
 
 #include "Veskor/IViewOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 
-class CIView : public kyv::comobject::IViewOperations
+class CIView : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IViewOperations>
 {
 public:
-    using IViewOperations::IViewOperations;
+    using ServicedInterface::ServicedInterface;
 
     int GetViewCount(int* endView) override;
     // The next or previous view (panel-fiducial views passed over, wrapping)
@@ -36,17 +36,6 @@ public:
     // moved to first. A name that is no location does nothing.
     int GotoViewOfDeposits(const std::string& location) override;
     int Has2dViewInformation(bool* available) override;
-
-    // The CAD overlay's offset (display pixels) while a CAD verification
-    // runs: the stage's steps add to it and the layout boxes are drawn again.
-    struct CadOverlayOffset
-    {
-        int dx = 0;
-        int dy = 0;
-    };
-    static CadOverlayOffset ShiftCadOverlay(int dx, int dy);
-    static CadOverlayOffset CadOverlay();
-    static void ResetCadOverlay();
 
     static void SaveTilesRequest(CAsynchRequest& request);
 };

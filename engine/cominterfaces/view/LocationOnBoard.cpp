@@ -56,7 +56,7 @@ ImagePoint RowImagePoint(int row, int width, int height)
             height / 2 + static_cast<int>(std::lround(scales.MicronsToPixelsY(cy)))};
 }
 
-bool OutlineRow(int row)
+bool OutlineRow(const InspectionUnitAccess& units, int row)
 {
     CGlobalInfo* info = TheGlobalInfo();
     CBaseDisplay* display = info != nullptr ? info->GetDisplay() : nullptr;
@@ -72,7 +72,7 @@ bool OutlineRow(int row)
         display->SetPan(std::max(0, point.x - display->Width() / (2 * zoom)),
                         std::max(0, point.y - display->Height() / (2 * zoom)));
     }
-    if (InspectionUnit* unit = theInitialisedInspectionUnit())
+    if (InspectionUnit* unit = units.InitialisedUnit())
         unit->DrawRefDesOverlay(point.x, point.y, 0);
     display->Refresh();
     return true;

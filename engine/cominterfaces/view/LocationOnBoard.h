@@ -4,6 +4,8 @@
 // graphic, and a location outlined on the display image while the table
 // stands at its view.
 
+#include "engine/cominterfaces/InterfaceServices.h"
+
 #include <optional>
 #include <string>
 
@@ -36,6 +38,6 @@ ImagePoint RowImagePoint(int row, int width, int height);
 // Outlines the row on the display image with the unit's reference
 // designator overlay (nothing without an initialised unit or a display),
 // panning a zoomed display to it; false when it lies outside the image.
-bool OutlineRow(int row);
+bool OutlineRow(const InspectionUnitAccess& units, int row);
 
 } // namespace kyv::cominterfaces

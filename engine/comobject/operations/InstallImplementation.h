@@ -15,6 +15,18 @@ template <class Implementation> void InstallImplementation()
     InstallInterfaceFactory(Operations::kPlace, &Operations::template Make<Implementation>);
 }
 
+// The same for an implementation that is handed its collaborators when it is
+// built (`Implementation(control, services)`); `services` must outlive the
+// place's factory and every object it makes.
+template <class Implementation, class Services> void InstallImplementation(Services& services)
+{
+    using Operations = typename Implementation::Operations;
+    InstallInterfaceFactory(Operations::kPlace,
+                            [&services](CControl* control) {
+                                return Operations::template Make<Implementation>(control, services);
+                            });
+}
+
 template <class Implementation> void RemoveImplementation()
 {
     InstallInterfaceFactory(Implementation::Operations::kPlace, {});

@@ -3,7 +3,7 @@
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/boxes/Labels.h"
-#include "engine/components/joints/JointRecords.h"
+#include "engine/components/joints/records/JointRecords.h"
 #include "engine/components/leadrow/LeadRowMeasure.h"
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/LeadRowSweep.h"

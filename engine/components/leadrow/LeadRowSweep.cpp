@@ -1,6 +1,6 @@
 #include "engine/components/leadrow/LeadRowSweep.h"
 
-#include "engine/components/joints/JointRecords.h"
+#include "engine/components/joints/records/JointRecords.h"
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/SoicBridgeCheck.h"
 #include "engine/components/leadrow/edges/RowEdgeVectors.h"

@@ -23,6 +23,9 @@ BoardResult BoardResult::FromStore(std::uint64_t sequence, const ResultsStore& s
     identity.boardName = store.BoardName();
     identity.barcode = store.Barcode();
     identity.reportNumber = store.ReportNumber();
+    // Taken before the records: a change while they are copied leaves the
+    // store at a later revision than this one.
+    identity.recordsRevision = store.RecordsRevision();
     std::vector<ResultRecord> records;
     records.reserve(static_cast<std::size_t>(store.Committed()));
     store.ForEachCommitted([&](const ResultRecord& record) { records.push_back(record); });

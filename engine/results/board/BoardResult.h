@@ -34,6 +34,10 @@ struct BoardIdentity
     std::string boardName;
     std::string barcode;
     int reportNumber = -1; // -1 while report numbering is not available
+    // The store's records revision the records were copied at (0: not
+    // copied from a store): while the store answers the same, it still holds
+    // exactly these records.
+    std::uint64_t recordsRevision = 0;
 };
 
 // The thirteen counts of the results summary when the board ended.

@@ -1,5 +1,7 @@
 // send_gem_board_results: the board's facts gathered from the results
-// module and store, the report built and sent message by message.
+// module (counts, verdict) and the board's records its result files are
+// written from (the published board result), the report built and sent
+// message by message.
 
 #include "engine/results/gem/GemBoardReport.h"
 #include "engine/results/gem/GemLink.h"
@@ -7,9 +9,9 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/results/legacy/LocationResults.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/legacy/module/BoardRecords.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
-#include "engine/results/legacy/module/StoreAccess.h"
 
 #include <atomic>
 
@@ -64,7 +66,7 @@ GemBoardFacts GatherGemFacts()
         });
     facts.barcode = get_current_barcode();
     facts.conveyorLine = get_conveyor_line() != 0 ? 1 : 0;
-    for (const ResultRecord& record : CommittedRecords())
+    for (const ResultRecord& record : SettledBoardRecords())
         facts.records.push_back(GemRecordOf(record));
     facts.omitted = GemOmittedCount(facts.records);
     const GemLinkServices& services = gem_link_services();

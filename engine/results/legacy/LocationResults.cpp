@@ -8,6 +8,7 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultRecord.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/legacy/module/BoardAxisOffsets.h"
 #include "engine/results/legacy/module/RecordFields.h"
 
@@ -111,37 +112,73 @@ void result_offsets_microns(int& x, int& y, int index)
         result_offsets_microns(record, x, y);
 }
 
+namespace
+{
+
+// The lists of inspected records: a record's values appended as it is
+// walked, its offsets converted once the walk is done (under a store's
+// lock the scales, which have a lock of their own, are not asked).
+class InspectAllWalk
+{
+public:
+    explicit InspectAllWalk(InspectAllResults& lists) : lists_(lists) {}
+
+    void Add(const ResultRecord& record)
+    {
+        if (LeftOutOfLists(record))
+            return;
+        lists_.heights.push_back(IntegerOf(record, PasteColumn::Height));
+        lists_.areas.push_back(IntegerOf(record, PasteColumn::Area));
+        lists_.volumes.push_back(IntegerOf(record, PasteColumn::Volume));
+        offsets_.push_back(kyv::results::BoardAxisOffsetsOf(record));
+        const Location* location = record.location;
+        lists_.designators.push_back(location != nullptr ? location->name : std::string());
+        lists_.deviceTypes.push_back(location != nullptr ? location->DeviceType : std::string());
+        lists_.errorTexts.push_back(PasteColumn::FailureTexts < record.StringCount()
+                                        ? record.String(PasteColumn::FailureTexts)
+                                        : std::string());
+    }
+
+    void ConvertOffsets()
+    {
+        const bool unitActive = IsUnitActive();
+        lists_.xOffsets.reserve(lists_.xOffsets.size() + offsets_.size());
+        lists_.yOffsets.reserve(lists_.yOffsets.size() + offsets_.size());
+        for (const RawOffsets& raw : offsets_)
+        {
+            const RawOffsets microns = ToMicrons(raw, unitActive);
+            lists_.xOffsets.push_back(microns.x);
+            lists_.yOffsets.push_back(microns.y);
+        }
+    }
+
+private:
+    InspectAllResults& lists_;
+    std::vector<RawOffsets> offsets_;
+};
+
+} // namespace
+
 void get_inspect_all_results(InspectAllResults& lists)
 {
     ResultsStore* store = TheResultsStore();
     if (store == nullptr)
         return;
-    // The values are copied under the store's lock; the scales, which have
-    // a lock of their own, are applied after it is released.
-    std::vector<RawOffsets> offsets;
-    store->ForEachCommitted(
-        [&](const ResultRecord& record)
-        {
-            if (LeftOutOfLists(record))
-                return;
-            lists.heights.push_back(IntegerOf(record, PasteColumn::Height));
-            lists.areas.push_back(IntegerOf(record, PasteColumn::Area));
-            lists.volumes.push_back(IntegerOf(record, PasteColumn::Volume));
-            offsets.push_back(kyv::results::BoardAxisOffsetsOf(record));
-            const Location* location = record.location;
-            lists.designators.push_back(location != nullptr ? location->name : std::string());
-            lists.deviceTypes.push_back(location != nullptr ? location->DeviceType : std::string());
-            lists.errorTexts.push_back(PasteColumn::FailureTexts < record.StringCount()
-                                           ? record.String(PasteColumn::FailureTexts)
-                                           : std::string());
-        });
-    const bool unitActive = IsUnitActive();
-    lists.xOffsets.reserve(lists.xOffsets.size() + offsets.size());
-    lists.yOffsets.reserve(lists.yOffsets.size() + offsets.size());
-    for (const RawOffsets& raw : offsets)
-    {
-        const RawOffsets microns = ToMicrons(raw, unitActive);
-        lists.xOffsets.push_back(microns.x);
-        lists.yOffsets.push_back(microns.y);
-    }
+    InspectAllWalk walk(lists);
+    store->ForEachCommitted([&](const ResultRecord& record) { walk.Add(record); });
+    walk.ConvertOffsets();
+}
+
+void get_inspect_all_results(const kyv::results::LatestBoardResult& lastBoard,
+                             InspectAllResults& lists)
+{
+    const kyv::results::BoardResultPtr board = lastBoard.Get();
+    const ResultsStore* store = TheResultsStore();
+    if (board == nullptr || store == nullptr || board->Identity().recordsRevision == 0 ||
+        board->Identity().recordsRevision != store->RecordsRevision())
+        return get_inspect_all_results(lists);
+    InspectAllWalk walk(lists);
+    for (const ResultRecord& record : board->Records())
+        walk.Add(record);
+    walk.ConvertOffsets();
 }

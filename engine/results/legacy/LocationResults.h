@@ -8,6 +8,11 @@
 
 class ResultRecord;
 
+namespace kyv::results
+{
+class LatestBoardResult;
+}
+
 // The X and Y offsets of a record in whole microns, on the board's axes.
 // The raw X and Y are integers 5 and 7, exchanged for a component inspected
 // on a quarter turn (kyv::results::BoardAxisOffsetsOf). X: the raw X
@@ -29,3 +34,9 @@ void result_offsets_microns(int& x, int& y, int index);
 // flags are set and whose device type begins with "l" is left out. Without
 // a store the lists are left as they are.
 void get_inspect_all_results(InspectAllResults& lists);
+// The same lists of the board that ended last, as it was published
+// (lastBoard), while the engine's store still holds exactly its records;
+// otherwise (no board ended yet, a board in progress, the store changed
+// since, by an operator's edit or the next board) the store's as above.
+void get_inspect_all_results(const kyv::results::LatestBoardResult& lastBoard,
+                             InspectAllResults& lists);

@@ -9,10 +9,12 @@
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/ReportRotation.h"
 #include "engine/results/legacy/locations/ResultLookups.h"
+#include "engine/results/legacy/module/BoardRecords.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/StoreAccess.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/reports/ReportFolders.h"
+#include "platform/text/WholeNumbers.h"
 
 #include <charconv>
 
@@ -33,12 +35,7 @@ std::string DeviceClass(const std::string& type)
 
 std::optional<int> WholeInteger(const std::string& text)
 {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end || text.empty())
-        return std::nullopt;
-    return value;
+    return kyv::text::WholeInt(text);
 }
 
 // The panel number a location name starts with ("2:r5" is on panel 2), as
@@ -155,13 +152,10 @@ ReportBoard SnapshotReportBoard()
     {
         board.boardName = store->BoardName();
         board.reportNumber = store->ReportNumber();
-        store->ForEachCommitted(
-            [&](const ResultRecord& r)
-            {
-                if (std::optional<ReportRow> row =
-                        MakeReportRow(r, board.unitColumns, statisticsOn))
-                    board.rows.push_back(std::move(*row));
-            });
+        // The rows of the records the board's .rep file is written from.
+        for (const ResultRecord& r : SettledBoardRecords())
+            if (std::optional<ReportRow> row = MakeReportRow(r, board.unitColumns, statisticsOn))
+                board.rows.push_back(std::move(*row));
     }
     if (board.reportNumber < 0)
         board.reportNumber = get_rep_file_number();

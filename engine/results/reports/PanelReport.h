@@ -46,8 +46,10 @@ struct ReportBoard
 std::optional<ReportRow> MakeReportRow(const ResultRecord& record, bool unitColumns,
                                        bool statisticsOn);
 
-// The board as the engine holds it now: the results store, report number,
-// panel range and barcodes, date and time.
+// The board as the engine holds it now: the results store's board name and
+// report number, the rows of the board result the board's files are
+// written from (SettledBoardRecords), panel range and barcodes, date and
+// time.
 ReportBoard SnapshotReportBoard();
 
 // The names of the files of one panel and of one saved image.

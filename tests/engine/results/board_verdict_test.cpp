@@ -8,14 +8,16 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/StoreEntries.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
+#include "engine/results/legacy/module/BoardResultForOutputs.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "engine/results/legacy/verdict/BoardVerdict.h"
 #include "engine/results/links/MesLink.h"
-#include "support/TempDrives.h"
-#include "support/WorkingFolder.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -199,11 +201,13 @@ namespace
 
 struct RecordedMes : MesLink
 {
-    void ReportBoard(const std::string& /*barcode*/, int failures, bool checked) override
+    void ReportBoard(const std::string& barcode, int failures, bool checked) override
     {
+        barcodes.push_back(barcode);
         reports.push_back(failures);
         allChecked = allChecked && checked;
     }
+    std::vector<std::string> barcodes;
     std::vector<int> reports;
     bool allChecked = true;
     LinkInstallation<MesLink> installed = install_mes_link(*this);
@@ -237,6 +241,51 @@ TEST_F(BoardVerdict, EachPanelUpToTheLastIsReportedWithItsFailures)
         check_all_autoplimb_panels(0, c.first, c.last, c.expected, 42);
         EXPECT_EQ(mes.reports, c.reports);
         EXPECT_TRUE(mes.allChecked);
+    }
+}
+
+// The MES is told the board the end of the board settled and handed to the
+// board's outputs: its barcode and each panel's failures from the value's
+// records, not the store's; once the value is let go (the operator's action,
+// or a board published without a settled verdict) the store and the results
+// module's barcode as before.
+TEST_F(BoardVerdict, TheMesIsToldTheSettledBoardItsOutputsWereHanded)
+{
+    AddNamed("0:R1", 1, 1200, 0x4);
+    AddNamed("1:R1", 1, 1200, 0x4);
+    TheResultsStore()->Commit();
+    write_in_barcode_data("MODULE");
+    std::vector<ResultRecord> records;
+    for (const auto& [name, errors] :
+         {std::pair{"0:R1", 0x4}, {"0:R2", 0x4}, {"1:R1", 0x4}, {"1:R2", 0}})
+    {
+        ResultRecord record = kyv::testing::RecordOfNewLocation(locations_, name, "r0603", "");
+        SetInt(record, col::Counted, 1);
+        SetInt(record, col::Errors, errors);
+        records.push_back(record);
+    }
+    kyv::results::BoardResultForOutputs outputs;
+    const struct
+    {
+        bool settled;
+        std::vector<int> panels;
+        std::string barcode;
+    } cases[] = {{true, {2, 1}, "VALUE"}, {false, {1, 1}, "MODULE"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settled ? "settled" : "let go");
+        older_results_module().With([](ResultsModuleState& s) { s.endOfBoard.settled = nullptr; });
+        outputs.OnBoardResult(std::make_shared<const kyv::results::BoardResult>(
+            kyv::results::BoardIdentity{1, "board", "VALUE", 3}, records,
+            kyv::results::BoardSummary{}, nullptr,
+            kyv::results::BoardOutcome{c.settled, 3, 1, 3, c.settled ? 'E' : '\0'}));
+        RecordedMes mes;
+        check_all_autoplimb_panels(0, 0, 1, 2, 42);
+        EXPECT_EQ(mes.reports, c.panels);
+        check_all_autoplimb_panels(0, 0, 1, 1, 42);
+        ASSERT_EQ(mes.barcodes.size(), 3u);
+        EXPECT_EQ(mes.barcodes.back(), c.barcode);
+        EXPECT_EQ(mes.reports.back(), 42) << "the results module's bad count";
     }
 }
 

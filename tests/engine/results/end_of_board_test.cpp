@@ -2,7 +2,9 @@
 // copy and 2-D file and the errors-log and ticket lines against committed
 // golden files; a report read back field for field; draw_results writing its
 // files in order around a stub "error_proc.bat"; the bad-share limit that
-// keeps a board from being saved; the board-log verdicts.
+// keeps a board from being saved; the board-log verdicts; the files and the
+// XML report's rows written from the board result handed to their
+// subscriber.
 
 #include "LocationRecords.h"
 #include "engine/board/BoardElements.h"
@@ -11,21 +13,26 @@
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/EndOfBoard.h"
 #include "engine/results/legacy/files/RepFile.h"
 #include "engine/results/legacy/files/ResultLines.h"
+#include "engine/results/legacy/module/BoardResultForOutputs.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
+#include "engine/results/legacy/module/StoreAccess.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
+#include "engine/results/links/MesLink.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "engine/results/links/ResultsUnitLink.h"
-#include "support/FixedScales.h"
-#include "support/SiteProgramStubs.h"
-#include "support/TempDrives.h"
+#include "engine/results/reports/PanelReport.h"
+#include "support/installation/SiteProgramStubs.h"
+#include "support/installation/TempDrives.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +356,92 @@ TEST_F(EndOfBoard, TheBoardLogVerdictIsPassErrorOrForcedPass)
         const std::string line = LastBoardLogLine();
         ASSERT_FALSE(line.empty());
         EXPECT_EQ(line.back(), c.verdict) << line;
+    }
+}
+
+TEST_F(EndOfBoard, TheFilesAreWrittenFromTheSettledBoardResultTheyWereHanded)
+{
+    kyv::results::BoardResultPublisher publisher;
+    kyv::results::BoardResultForOutputs files;
+    const kyv::results::BoardResultSubscription subscribed = publisher.Subscribe(files);
+    const CResultsSummary summary;
+    const struct
+    {
+        bool settled;
+        bool fromTheValue;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settled ? "settled" : "not settled");
+        older_results_module().With([](ResultsModuleState& s) { s.endOfBoard.settled = nullptr; });
+        TheResultsStore()->Clear();
+        init_results_store(*TheResultsStore(), 16);
+        AddBoard();
+        older_results_module().With([](ResultsModuleState& s) { s.counters.boardCount = 7; });
+        const std::vector<ReportRow> publishedRows = SnapshotReportBoard().rows;
+        ASSERT_FALSE(publishedRows.empty());
+        publisher.PublishFrom(*TheResultsStore(), summary, nullptr,
+                              {c.settled, 4, 3, 4, c.settled ? 'E' : '\0'});
+        // The store changes after the board was published: the files follow
+        // the value they were handed, not the store.
+        BlankRecords(2);
+
+        std::vector<std::string> reportNames;
+        for (const ReportRow& row : SnapshotReportBoard().rows)
+            reportNames.push_back(row.columns[0]);
+        std::vector<std::string> publishedNames;
+        for (const ReportRow& row : publishedRows)
+            publishedNames.push_back(row.columns[0]);
+        EXPECT_EQ(reportNames == publishedNames, c.fromTheValue) << "the XML report's rows";
+        EXPECT_EQ(save_offset_report("rep/zqx001.rep", "w", 0), c.fromTheValue ? 7 : 2);
+        EXPECT_EQ(ReadText(Installed("rep/zqx001.rep")) == Golden("zqx001.rep"), c.fromTheValue);
+        std::string errorsLog, ticket;
+        WriteLogFiles(&errorsLog, &ticket);
+        EXPECT_EQ(errorsLog == Golden("errors_log_lines.txt"), c.fromTheValue) << errorsLog;
+        EXPECT_EQ(ticket == Golden("ticket_lines.txt"), c.fromTheValue) << ticket;
+        older_results_module().With([](ResultsModuleState& s) { s.locations.rowCount = 7; });
+        write_last_panel_results();
+        EXPECT_EQ(ReadText(drives_.DriveC() / "tmp/lastpanelresults.txt"),
+                  c.fromTheValue ? "B1,BC42,F,B2,F12,B4,F17" : "B1,BC42,P");
+    }
+}
+
+struct RecordedCircuitMaps : MesLink
+{
+    void CircuitMap(const std::string& barcode, int /*durationMs*/) override
+    {
+        barcodes.push_back(barcode);
+    }
+    std::vector<std::string> barcodes;
+    LinkInstallation<MesLink> installed = install_mes_link(*this);
+};
+
+// The host's circuit map after the board's files names the board the end of
+// the board published and its outputs kept; a board not kept (published
+// without a settled verdict) is named by the results module's barcode.
+TEST_F(EndOfBoard, TheCircuitMapNamesTheSettledBoardItsOutputsWereHanded)
+{
+    older_config().hostLinkBoardValid = 1;
+    kyv::results::BoardResultForOutputs outputs;
+    for (const bool settled : {true, false})
+    {
+        SCOPED_TRACE(settled ? "settled" : "not kept");
+        // The next board's start lets the last board's value go.
+        older_results_module().With([](ResultsModuleState& s) { s.endOfBoard.settled = nullptr; });
+        TheResultsStore()->Clear();
+        init_results_store(*TheResultsStore(), 16);
+        AddBoard();
+        const kyv::results::BoardPublisher publish = [&](const kyv::results::BoardOutcome& outcome)
+        {
+            kyv::results::BoardOutcome handed = outcome;
+            handed.settled = settled;
+            outputs.OnBoardResult(std::make_shared<const kyv::results::BoardResult>(
+                kyv::results::BoardIdentity{1, "golden", "VALUE", 1},
+                kyv::results::CommittedRecords(), kyv::results::BoardSummary{}, nullptr, handed));
+        };
+        RecordedCircuitMaps host;
+        draw_results(0, 0, publish);
+        EXPECT_EQ(host.barcodes, std::vector<std::string>{settled ? "VALUE" : "BC42"});
     }
 }
 

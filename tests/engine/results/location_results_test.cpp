@@ -1,21 +1,25 @@
 // The offsets of a result in whole microns with either scale, and the
-// inspect-all lists over the committed records of the engine's store.
+// inspect-all lists over the committed records of the engine's store or of
+// the board published last while the store still holds it.
 
 #include "engine/board/BoardElements.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/legacy/LocationResults.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/compressed/SplitOffsets.h"
 #include "engine/results/legacy/module/BoardAxisOffsets.h"
 #include "engine/results/legacy/module/RecordFields.h"
-#include "support/FixedScales.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -274,6 +278,86 @@ TEST_F(LocationResults, InspectAllListsSeeWholeCommitsWhileAnInspectionAddsRecor
             ASSERT_EQ(lists.heights[i], static_cast<int>(i) / kBatch);
     }
     writer.join();
+}
+
+// The lists of the board that ended are its published result's while the
+// store still holds the records it was copied from: the result handed here
+// lists other records than the store, so reading the store shows. Any change
+// of the store's records since (an operator's edit, the next board's
+// records, a clear), no board yet or a result not copied from a store: the
+// store's lists, as before.
+TEST_F(LocationResults, TheEndedBoardsListsAreItsPublishedResultWhileTheStoreHoldsIt)
+{
+    FixedScales scales(1.0, 1.0, 1.0);
+    UnitState unit(false);
+    const Location r1 = At("R1", "pa_0603");
+    const Location c2 = At("C2", "pa_0805");
+    Add(&r1, 100, 900, 950, 1000, 1000);
+    ResultRecord published;
+    published.location = &c2;
+    published.Int(pcol::Height) = 7;
+    published.Int(pcol::OffsetX) = 500;
+    const auto handed = [&](std::uint64_t revision)
+    {
+        return std::make_shared<const kyv::results::BoardResult>(
+            kyv::results::BoardIdentity{1, "board", "BC", 1, revision},
+            std::vector<ResultRecord>{published}, kyv::results::BoardSummary{}, nullptr);
+    };
+    const auto designators = [](const kyv::results::LatestBoardResult& lastBoard)
+    {
+        InspectAllResults lists;
+        get_inspect_all_results(lastBoard, lists);
+        return lists.designators;
+    };
+    kyv::results::LatestBoardResult lastBoard;
+    EXPECT_EQ(designators(lastBoard), std::vector<std::string>{"R1"}) << "no board yet";
+    lastBoard.OnBoardResult(handed(0));
+    EXPECT_EQ(designators(lastBoard), std::vector<std::string>{"R1"}) << "not from a store";
+
+    lastBoard.OnBoardResult(handed(Store().RecordsRevision()));
+    InspectAllResults lists;
+    get_inspect_all_results(lastBoard, lists);
+    EXPECT_EQ(lists.designators, std::vector<std::string>{"C2"});
+    EXPECT_EQ(lists.heights, std::vector<std::int32_t>{7});
+    EXPECT_EQ(lists.xOffsets, std::vector<std::int32_t>{5});
+
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+        std::vector<std::string> listed;
+    } changes[] = {
+        {"reading", [] { Store().ForEachCommitted([](const ResultRecord&) {}); }, {"C2"}},
+        {"a record written", [&] { Add(&r1, 1, 1, 1, 0, 0, 0, "", false); }, {"R1"}},
+        {"a rollback", [] { Store().Rollback(); }, {"R1"}},
+        {"an edit", [] { Store().Edit([](ResultsStore::StoreEdit&) {}); }, {"R1"}},
+        {"a record committed", [&] { Add(&c2, 1, 1, 1, 0, 0); }, {"R1", "C2"}},
+        {"a clear", [] { Store().Clear(); }, {}},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.change);
+        Store().Clear();
+        Add(&r1, 100, 900, 950, 1000, 1000);
+        lastBoard.OnBoardResult(handed(Store().RecordsRevision()));
+        c.make();
+        EXPECT_EQ(designators(lastBoard), c.listed);
+    }
+
+    // A board published from the store lists what the store lists.
+    kyv::results::BoardResultPublisher publisher;
+    const kyv::results::BoardResultSubscription subscribed = publisher.Subscribe(lastBoard);
+    Add(&c2, 120, 800, 700, -1000, 200, 0x1, "<Area.");
+    publisher.PublishFrom(Store(), CResultsSummary(), nullptr);
+    InspectAllResults fromStore;
+    get_inspect_all_results(fromStore);
+    InspectAllResults fromBoard;
+    get_inspect_all_results(lastBoard, fromBoard);
+    EXPECT_EQ(fromBoard.designators, fromStore.designators);
+    EXPECT_EQ(fromBoard.heights, fromStore.heights);
+    EXPECT_EQ(fromBoard.xOffsets, fromStore.xOffsets);
+    EXPECT_EQ(fromBoard.yOffsets, fromStore.yOffsets);
+    EXPECT_EQ(fromBoard.errorTexts, fromStore.errorTexts);
 }
 
 } // namespace

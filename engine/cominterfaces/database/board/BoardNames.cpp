@@ -37,14 +37,14 @@ std::vector<BoardLocationNames> OlderModelRows(int first, int count)
 
 } // namespace
 
-std::vector<BoardLocationNames> LoadedBoardLocations()
+std::vector<BoardLocationNames> LoadedBoardLocations(const InspectionUnitAccess& units)
 {
     if (inspection_unit_link().IsInspectionUnitActive())
     {
         std::vector<BoardLocationNames> locations;
         // Held shared: a board load that replaces the description meanwhile
         // leaves this one alive until the copy is made.
-        InspectionUnit* unit = theInspectionUnit();
+        InspectionUnit* unit = units.Unit();
         const std::shared_ptr<const BoardInfo> board =
             unit != nullptr ? unit->SharedBoardInfo() : nullptr;
         if (board == nullptr)
@@ -63,9 +63,10 @@ std::vector<BoardLocationNames> LoadedBoardLocations()
     return OlderModelLocations();
 }
 
-std::optional<BoardLocationNames> LoadedBoardLocation(const std::string& name)
+std::optional<BoardLocationNames> LoadedBoardLocation(const InspectionUnitAccess& units,
+                                                      const std::string& name)
 {
-    std::vector<BoardLocationNames> rows = LoadedBoardLocations();
+    std::vector<BoardLocationNames> rows = LoadedBoardLocations(units);
     for (BoardLocationNames& row : rows)
         if (row.name == name)
             return std::move(row);

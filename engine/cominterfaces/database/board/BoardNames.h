@@ -5,6 +5,8 @@
 // model's rows. With the trained-status filter and the name match that every
 // lookup and list of the object shares.
 
+#include "engine/cominterfaces/InterfaceServices.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +24,11 @@ struct BoardLocationNames
 };
 
 // Copies of the loaded board's locations; empty without a board.
-std::vector<BoardLocationNames> LoadedBoardLocations();
+std::vector<BoardLocationNames> LoadedBoardLocations(const InspectionUnitAccess& units);
 // The loaded board's location of that name (letter case ignored when no
 // name matches exactly), if there is one.
-std::optional<BoardLocationNames> LoadedBoardLocation(const std::string& name);
+std::optional<BoardLocationNames> LoadedBoardLocation(const InspectionUnitAccess& units,
+                                                      const std::string& name);
 // The older board model's rows alone, whether or not the unit is active.
 std::vector<BoardLocationNames> OlderModelLocations();
 

@@ -33,7 +33,7 @@ CurrentLocation LocationState::Current() const
 
 bool LocationState::MakeCurrent(const std::string& name)
 {
-    const std::optional<BoardLocationNames> location = LoadedBoardLocation(name);
+    const std::optional<BoardLocationNames> location = LoadedBoardLocation(units_, name);
     if (!location)
         return false;
     std::lock_guard guard(lock_);

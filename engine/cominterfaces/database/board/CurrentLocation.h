@@ -4,6 +4,8 @@
 // the record of the last single inspection or trial. Shared requests run on
 // several threads at once: every access holds the state's lock.
 
+#include "engine/cominterfaces/InterfaceServices.h"
+
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -38,6 +40,8 @@ struct CurrentLocation
 class LocationState
 {
 public:
+    explicit LocationState(const InspectionUnitAccess& units) : units_(units) {}
+
     CurrentLocation Current() const;
     // The loaded board's location of that name becomes current with its
     // assigned type as the working type; false (nothing changed) for a name
@@ -52,6 +56,7 @@ public:
     void SetLastInspection(const SingleInspection& inspection);
 
 private:
+    const InspectionUnitAccess& units_;
     mutable std::mutex lock_;
     CurrentLocation current_;
     std::optional<SingleInspection> lastInspection_;

@@ -64,9 +64,10 @@ void ApplyToOlderRows(const std::string& key, int designator)
     }
 }
 
-void ApplyToUnitBoard(const std::string& key, int designator, CControl* control)
+void ApplyToUnitBoard(const InspectionUnitAccess& units, const std::string& key, int designator,
+                      CControl* control)
 {
-    InspectionUnit* unit = theInspectionUnit();
+    InspectionUnit* unit = units.Unit();
     if (unit == nullptr || !unit->IsInitialised())
         return;
     // The unit's description is its own; it hands it out read-only to those
@@ -113,13 +114,14 @@ bool StoreAssignment(const std::string& name, const std::string& type)
     return link_part_number(name.c_str(), type.c_str(), 1) >= 0;
 }
 
-void ApplyAssignments(const std::string& name, int designator, CControl* control)
+void ApplyAssignments(const InspectionUnitAccess& units, const std::string& name, int designator,
+                      CControl* control)
 {
     const std::string key = AssignmentKey(name);
     if (key.empty())
         return;
     ApplyToOlderRows(key, designator);
-    ApplyToUnitBoard(key, designator, control);
+    ApplyToUnitBoard(units, key, designator, control);
 }
 
 } // namespace kyv::cominterfaces

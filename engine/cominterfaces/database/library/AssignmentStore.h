@@ -4,6 +4,8 @@
 // device type. A location's type follows its own entry, else its part
 // number's, else its shape's, else it is untrained.
 
+#include "engine/cominterfaces/InterfaceServices.h"
+
 #include <string>
 
 class CControl;
@@ -24,6 +26,7 @@ bool StoreAssignment(const std::string& name, const std::string& type);
 // Gives every location that the name designates (0 location, 1 part number,
 // 2 shape) the type its assignments now give it, in the older model's rows
 // and, unless an inspection holds it, in the unit's board description.
-void ApplyAssignments(const std::string& name, int designator, CControl* control);
+void ApplyAssignments(const InspectionUnitAccess& units, const std::string& name, int designator,
+                      CControl* control);
 
 } // namespace kyv::cominterfaces

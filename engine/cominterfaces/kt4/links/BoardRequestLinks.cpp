@@ -5,6 +5,7 @@
 
 #include "engine/frame/links/FeatureOff.h"
 #include "engine/frame/log/Log.h"
+#include "engine/results/legacy/LocationResults.h"
 
 #include <atomic>
 
@@ -59,4 +60,9 @@ std::optional<bool> BoardRequestLinks::OffsetReportUnitRun()
 void BoardRequestLinks::SetResultsDump(bool)
 {
     FEATURE_OFF("results dump");
+}
+
+void BoardRequestLinks::InspectAllLists(InspectAllResults& lists)
+{
+    get_inspect_all_results(lists);
 }

@@ -2,9 +2,11 @@
 // What the board, inspect-all and repeatability requests need of subsystems
 // that are not built yet: the repeatability study, and the older code's
 // switches that an inspect-all run turns (fiducial location, database
-// editor, results dump, offset report). Each default answers with the
-// feature off and logs that once.
+// editor, results dump, offset report); and the lists of the inspect-all
+// run that ended. Each default answers with the feature off and logs that
+// once, but the lists, whose default is the results store's.
 
+#include "engine/frame/control/InspectAllResults.h"
 #include "engine/frame/links/LinkSlot.h"
 
 #include <optional>
@@ -29,6 +31,9 @@ struct BoardRequestLinks
     virtual std::optional<bool> OffsetReportUnitRun();
     // The switch that dumps each result record while the board is inspected.
     virtual void SetResultsDump(bool on);
+    // The lists of the board that ended (an inspect-all run's, read after
+    // its end): appended to `lists`.
+    virtual void InspectAllLists(InspectAllResults& lists);
 };
 
 BoardRequestLinks& board_request_links();

@@ -2,7 +2,7 @@
 
 #include "engine/components/chip/measures/ChipProfileEdges.h"
 #include "engine/components/classifier/MvcClassify.h"
-#include "engine/components/joints/JointMeasures.h"
+#include "engine/components/joints/measures/JointMeasures.h"
 #include "engine/frame/log/Logger.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/inspection/legacy/board/ScanContext.h"

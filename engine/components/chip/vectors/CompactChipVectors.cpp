@@ -5,7 +5,7 @@
 #include "engine/components/chip/locator/ChipLocatorRun.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/MvcLoad.h"
-#include "engine/components/joints/JointMeasures.h"
+#include "engine/components/joints/measures/JointMeasures.h"
 #include "engine/frame/log/Logger.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"

@@ -30,6 +30,7 @@
 #include "engine/results/legacy/locations/OlderCodeDescription.h"
 #include "engine/results/legacy/locations/ResultLookups.h"
 #include "engine/results/legacy/locations/SplitComponents.h"
+#include "engine/results/legacy/module/BoardRecords.h"
 #include "engine/results/legacy/module/ResultFiles.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
@@ -269,8 +270,10 @@ void WriteBoardFiles(const EndSettings& settings, std::chrono::steady_clock::tim
     older_results_module().With([&](ResultsModuleState& s)
                                 { s.counters.dumpDurationMs = duration; });
     ConsolePrintf("dump_pcb_data took %d msec\n", duration);
+    // The host's circuit map names the settled board (the module's barcode
+    // after the operator's action); the duration is this writing's.
     if (settings.hostBoardValid)
-        mes_link().CircuitMap(barcode, duration);
+        mes_link().CircuitMap(SettledBoardBarcode(), duration);
     older_results_module().With(
         [](ResultsModuleState& s)
         {
@@ -333,7 +336,8 @@ bool SettleRecords(bool unit)
 
 // The board's records and verdict are settled: the board is published (its
 // barcode as the clean-up left it, so the drawing of its errors and the
-// operator's review show this board) and its value kept for the files.
+// operator's review show this board); its files' subscriber keeps the value
+// for the files.
 void PublishSettledBoard()
 {
     const auto [publish, outcome] = older_results_module().With(
@@ -348,8 +352,7 @@ void PublishSettledBoard()
         return;
     if (ResultsStore* store = TheResultsStore())
         store->SetBarcode(get_current_barcode());
-    const BoardResultPtr settled = publish(outcome);
-    older_results_module().With([&](ResultsModuleState& s) { s.endOfBoard.settled = settled; });
+    publish(outcome);
 }
 
 } // namespace

@@ -267,7 +267,7 @@ int save_offset_report(const std::string& path, const char* mode, int count)
                          "RefDes     Type      Nominal Area   Measured Area  Measured%  Xoff Yoff  "
                          "Error\n\n";
 
-    std::vector<ResultRecord> records = BoardRecordsForFiles();
+    std::vector<ResultRecord> records = SettledBoardRecords();
     if (count > 0 && static_cast<std::size_t>(count) < records.size())
         records.resize(static_cast<std::size_t>(count));
     AppendLocationLines(files, records, planes, allOfType, unit.DefectPriorityApplied());

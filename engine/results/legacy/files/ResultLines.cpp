@@ -76,7 +76,7 @@ void WriteLogFiles(std::string* errorsLog, std::string* ticket)
     OlderInspectionLink& older = older_inspection_link();
     const std::string time = older.BoardDateTimeText(2);
     int listed = 0;
-    for (const ResultRecord& r : BoardRecordsForFiles())
+    for (const ResultRecord& r : SettledBoardRecords())
     {
         const std::string name = LocationName(r);
         if (name.find('_') != std::string::npos || IntOf(r, col::Counted) == 0)
@@ -115,7 +115,7 @@ void write_last_panel_results()
 {
     const int rows =
         older_results_module().With([](ResultsModuleState& s) { return s.locations.rowCount; });
-    std::vector<ResultRecord> records = BoardRecordsForFiles();
+    std::vector<ResultRecord> records = SettledBoardRecords();
     if (static_cast<int>(records.size()) > rows)
         records.resize(static_cast<std::size_t>(std::max(rows, 0)));
     int panelFlags[256] = {};

@@ -222,15 +222,16 @@ struct FileCloser
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Publishes a board once its verdict is settled and answers the value.
-using BoardPublisher = std::function<BoardResultPtr(const BoardOutcome&)>;
+// Publishes a board once its verdict is settled.
+using BoardPublisher = std::function<void(const BoardOutcome&)>;
 
 struct EndOfBoardHold
 {
     // Set for the length of draw_results; none: nothing is published there.
     BoardPublisher publish;
-    // The board published last: the value its files are written from, kept
-    // until the next board starts.
+    // The board published last with its verdict settled, as the outputs'
+    // subscriber (BoardResultForOutputs) was handed it: the value its files
+    // and GEM report are written from, kept until the next board starts.
     BoardResultPtr settled;
 };
 

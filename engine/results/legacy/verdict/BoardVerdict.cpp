@@ -4,6 +4,7 @@
 #include "engine/frame/log/Log.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/barcodes/PanelTallies.h"
+#include "engine/results/legacy/module/BoardRecords.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/module/StoreAccess.h"
@@ -124,15 +125,18 @@ void check_all_autoplimb_panels(int handled, int firstPanel, int lastPanel, int 
     const int training = classifier_results_link().MvcTrainingMode();
     if (training == 1 || training == 2)
         return;
+    // The board's barcode and records are the settled board's (the store's
+    // after the operator's action); the bad count and the panels' barcodes
+    // are the results module's.
     MesLink& mes = mes_link();
     if (expectedBarcodes <= 1)
     {
-        mes.ReportBoard(get_current_barcode(), badItems, handled == 0);
+        mes.ReportBoard(SettledBoardBarcode(), badItems, handled == 0);
         return;
     }
     const int panels = std::clamp(lastPanel, 0, 255) + 1;
     std::vector<int> failures(static_cast<std::size_t>(panels), 0);
-    for (const ResultRecord& r : CommittedRecords())
+    for (const ResultRecord& r : SettledBoardRecords())
     {
         if (IntOf(r, col::Counted) == 0 || IntOf(r, col::Errors) == 0)
             continue;

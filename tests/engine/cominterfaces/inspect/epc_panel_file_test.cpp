@@ -3,6 +3,7 @@
 
 #include "engine/cominterfaces/inspect/CIInspect.h"
 #include "engine/cominterfaces/inspect/EpcPanelFile.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "platform/com/HResult.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"
@@ -60,7 +61,7 @@ protected:
     }
 
     TempDrives drives;
-    CIInspect inspect{nullptr};
+    CIInspect inspect{nullptr, engine_interface_services()};
 };
 
 TEST_F(EpcPanelFile, ReadsTheStatusesAndTheLayout)

@@ -17,9 +17,10 @@
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "platform/com/Conversions.h"
-#include "support/GoldenImage.h"
-#include "support/ProjectFont.h"
+#include "support/images/GoldenImage.h"
+#include "support/images/ProjectFont.h"
 #include "tools/roadworld/TempDrives.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ protected:
     std::vector<unsigned char> screen_;
     std::unique_ptr<CDirectDisplay> display_;
     CControl control_{std::make_unique<CTransmitQueue>(), 4};
-    CIInspect inspect_{nullptr};
+    CIInspect inspect_{nullptr, engine_interface_services()};
 };
 
 TEST_F(ImageDisplay, ThresholdIsTheImageXLessOneHundredAndTwenty)

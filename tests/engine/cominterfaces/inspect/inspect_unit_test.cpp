@@ -9,6 +9,7 @@
 #include "engine/frame/config/InspUnitConfigPointer.h"
 #include "engine/frame/config/OfflineStation.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "platform/registry/Registry.h"
 #include "tools/roadworld/TempDrives.h"
 #include "tools/roadworld/UnitWorld.h"
@@ -81,7 +82,7 @@ protected:
 
     TempDrives temp;
     unittest::UnitWorld world;
-    CIInspect inspect{nullptr};
+    CIInspect inspect{nullptr, engine_interface_services()};
 };
 
 TEST_F(InspectOverUnit, AllPrioritiesAreSetInRankOrderAndSaved)

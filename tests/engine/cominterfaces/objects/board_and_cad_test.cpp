@@ -4,8 +4,8 @@
 // the placement file's width, the panel count and the insertion mark.
 
 #include "GeometryFixture.h"
-#include "support/FixedScales.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
+#include "support/scans/FixedScales.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/DisplayGrabLink.h"
@@ -20,6 +20,7 @@
 #include "engine/image/display/GraphicsList.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "platform/com/Conversions.h"
 #include "platform/paths/Paths.h"
 
@@ -220,7 +221,8 @@ TEST_F(BoardAndCad, BlockSkipModeFiducialFailureAndTheSharedRequest)
     scan_context().fiducials.fiducialFailure = 0;
 
     // The engine object's own operation is admitted in any state.
-    auto object = kyv::comobject::IBoardOperations::Make<CIBoard>(TheControl());
+    auto object =
+        kyv::comobject::IBoardOperations::Make<CIBoard>(TheControl(), engine_interface_services());
     auto& board = static_cast<CIBoard&>(*object);
     TheControl()->SystemState().SetState(kStateEmergencyStop, 0);
     EXPECT_TRUE(board.PassSharedRequest("anything"));

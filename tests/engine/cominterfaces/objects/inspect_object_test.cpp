@@ -2,7 +2,7 @@
 // state, the inspect-all training requests, and the production, training
 // and result controls through the engine object.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "Veskor/VeskorAdmission.h"
 #include "engine/board/BoardInfo.h"
@@ -15,6 +15,7 @@
 #include "engine/frame/control/SystemState.h"
 #include "engine/inspection/legacy/fiducials/FiducialInspectionFlags.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "platform/com/Conversions.h"
 #include "platform/time/Clock.h"
@@ -185,7 +186,7 @@ TEST(InspectRequestTable, KindsAndStatesOfTheFortyEightMethods)
 TEST(InspectWithoutUnit, DefectPriorityMethodsChangeNothing)
 {
     ASSERT_EQ(theInspectionUnit(), nullptr);
-    CIInspect inspect(nullptr);
+    CIInspect inspect(nullptr, engine_interface_services());
     std::vector<std::int32_t> values{7, 7};
     EXPECT_EQ(inspect.GetAllDefectPriority(&values), 0);
     EXPECT_EQ(values, (std::vector<std::int32_t>{7, 7}));
@@ -243,7 +244,8 @@ TEST_F(InspectObject, InspectAllRunsOneAtATimeWithTheMachineInUse)
     // the calls are made as the engine object makes them.
     using kyv::comobject::IInspectCalls;
     using kyv::comobject::IInspectOperations;
-    const auto object = IInspectOperations::Make<CIInspect>(TheControl());
+    const auto object =
+        IInspectOperations::Make<CIInspect>(TheControl(), engine_interface_services());
     IInspectCalls calls(static_cast<IInspectOperations&>(*object));
     HeldInspectAll routine;
     int first = 7, second = 7;
@@ -307,7 +309,7 @@ TEST_F(InspectObject, BoardsAndFailedBoardsFromTheStatusLine)
         int boards;
         int bad; // -5: not written
     };
-    CIInspect inspect(TheControl());
+    CIInspect inspect(TheControl(), engine_interface_services());
     for (const Case c : {Case{8, 3, 7, 3}, Case{8, 1, 7, 1}, Case{8, 0, 7, -5}, Case{1, 0, 0, -5}})
     {
         SCOPED_TRACE(c.boardCount * 10 + c.failed);
@@ -335,7 +337,7 @@ TEST_F(InspectObject, PanelBarcodesJoinedWithoutATrailingSeparator)
                 s.barcodes.panelBarcodes = panels;
             });
     };
-    CIInspect inspect(TheControl());
+    CIInspect inspect(TheControl(), engine_interface_services());
     setBarcodes(1, {"A1", "A2", "A3"});
     std::string list = "old";
     EXPECT_EQ(inspect.GetBarcodeList(&list), 0);

@@ -3,12 +3,11 @@
 // navigation over a small view table, through the engine object on the
 // dummy table.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
 #include "engine/cominterfaces/stage/DisplayToTable.h"
-#include "engine/cominterfaces/view/CIView.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/startup/GlobalInfo.h"
@@ -16,7 +15,8 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/paste/calibration/PasteScales.h"
-#include "engine/program/BoardEditsForOperator.h"
+#include "engine/program/board/BoardEditsForOperator.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,12 @@ protected:
     StageAndView()
     {
         TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
-        CIView::ResetCadOverlay();
+        engine_interface_services().view.ResetCadOverlay();
     }
     ~StageAndView() override
     {
         TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
-        CIView::ResetCadOverlay();
+        engine_interface_services().view.ResetCadOverlay();
     }
 
     static const CIDisplay* Display()
@@ -95,8 +95,8 @@ TEST_F(StageAndView, StepsDuringACadVerificationShiftTheOverlayNotTheTable)
     ASSERT_EQ(object_.Move(kyvE, kyvMedium, kyvAlwaysMoveStage, &xMove, &yMove), S_OK);
     ASSERT_EQ(object_.Move(kyvS, kyvSmall, kyvAlwaysMoveStage, &xMove, &yMove), S_OK);
     EXPECT_EQ(Table(), (std::array<int, 2>{40000, 30000}));
-    EXPECT_EQ(CIView::CadOverlay().dx, 100);
-    EXPECT_EQ(CIView::CadOverlay().dy, 10);
+    EXPECT_EQ(engine_interface_services().view.CadOverlay().dx, 100);
+    EXPECT_EQ(engine_interface_services().view.CadOverlay().dy, 10);
     EXPECT_EQ(xMove, 0);
     EXPECT_EQ(yMove, 10);
     // The layout boxes are drawn shifted by the steps as table microns:
@@ -115,14 +115,14 @@ TEST_F(StageAndView, StepsDuringACadVerificationShiftTheOverlayNotTheTable)
     ASSERT_EQ(object_.CADVerification2D(0), S_OK);
     ASSERT_EQ(object_.Move(kyvE, kyvMedium, kyvAlwaysMoveStage, &xMove, &yMove), S_OK);
     EXPECT_NE(Table()[0], 40000);
-    EXPECT_EQ(CIView::CadOverlay().dx, 100);
+    EXPECT_EQ(engine_interface_services().view.CadOverlay().dx, 100);
     EXPECT_EQ(display->CadOverlayShift().x, 0);
     EXPECT_EQ(display->CadOverlayShift().y, 0);
 
     // A new verification starts from an unshifted overlay.
     ASSERT_EQ(object_.CADVerification2D(1), S_OK);
-    EXPECT_EQ(CIView::CadOverlay().dx, 0);
-    EXPECT_EQ(CIView::CadOverlay().dy, 0);
+    EXPECT_EQ(engine_interface_services().view.CadOverlay().dx, 0);
+    EXPECT_EQ(engine_interface_services().view.CadOverlay().dy, 0);
     ASSERT_EQ(object_.Move(kyvW, kyvSmall, kyvAlwaysMoveStage, &xMove, &yMove), S_OK);
     EXPECT_EQ(display->CadOverlayShift().x, DisplayStepToTable(-10, 0, older_paste_scales()).x);
     ASSERT_EQ(object_.CADVerification2D(0), S_OK);

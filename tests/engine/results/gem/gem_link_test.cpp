@@ -1,28 +1,32 @@
 // The SECS/GEM link against the GEM server stand-in on loopback.
 
+#include "engine/board/BoardElements.h"
 #include "engine/frame/legacy/OperatorScreen.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "engine/program/EngineLinks.h"
-#include "engine/program/ResultsForBoardScan.h"
+#include "engine/program/results/ResultsForBoardScan.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/gem/GemBoardReport.h"
 #include "engine/results/gem/GemLink.h"
 #include "engine/results/gem/GemLotFile.h"
 #include "engine/results/gem/HostLinkForEngine.h"
+#include "engine/results/legacy/module/BoardResultForOutputs.h"
+#include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/sim/gem/GemClient.h"
 #include "platform/sim/gem/GemServerStandIn.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 namespace
 {
@@ -248,6 +252,49 @@ TEST_F(GemLinkTest, LotFileOnlyWithOutputLevelBit3)
     save_lot_id_if_enabled();
     older_config().printerLevel = 0;
     EXPECT_EQ(TempDrives::ReadFile(lot), "d rep/zqx001.rep lot_1 1\n");
+}
+
+// The GEM board report lists the records of the board result handed to the
+// board's outputs (here with no results store at all); a board without a
+// settled verdict is not kept and the report walks the (absent) store.
+TEST_F(GemLinkTest, TheBoardReportListsTheRecordsOfTheBoardResultItWasHanded)
+{
+    Connect();
+    std::deque<Location> locations;
+    std::vector<ResultRecord> records;
+    for (const char* name : {"R7", "C9"})
+    {
+        Location& location = locations.emplace_back();
+        location.name = name;
+        ResultRecord record(ResultRecord::kIntegers, ResultRecord::kFlags, ResultRecord::kReals,
+                            ResultRecord::kStrings);
+        record.location = &location;
+        kyv::results::SetInt(record, OlderColumn::Counted, 1);
+        records.push_back(record);
+    }
+    kyv::results::BoardResultForOutputs outputs;
+    for (const bool settled : {false, true})
+    {
+        SCOPED_TRACE(settled ? "settled" : "not settled");
+        older_results_module().Reset();
+        outputs.OnBoardResult(std::make_shared<const kyv::results::BoardResult>(
+            kyv::results::BoardIdentity{1, "board", "BC1", 3}, records,
+            kyv::results::BoardSummary{}, nullptr,
+            kyv::results::BoardOutcome{settled, 0, 2, 0, settled ? 'P' : '\0'}));
+        EXPECT_EQ(send_gem_board_results(), settled ? 2 : 0);
+        const std::string listed = "PartsInspectedList  R7 C9";
+        EXPECT_EQ(server_.WaitUntil(
+                      [&](const std::vector<std::string>& record)
+                      {
+                          return std::any_of(record.begin(), record.end(),
+                                             [&](const std::string& line)
+                                             { return line.find(listed) != std::string::npos; });
+                      },
+                      settled ? 5s : 0s),
+                  settled)
+            << "the value's records are listed";
+    }
+    older_results_module().Reset();
 }
 
 } // namespace

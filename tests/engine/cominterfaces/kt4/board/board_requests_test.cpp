@@ -23,6 +23,7 @@
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "engine/machineio/status/ProcessStates.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +228,7 @@ protected:
     TracingPump& pump = *madePump;
     CControl control{std::move(madePump), 10};
     std::unique_ptr<CInterfaceImplBase> kt4Object =
-        kyv::comobject::IKT4Operations::Make<CIKT4>(&control);
+        kyv::comobject::IKT4Operations::Make<CIKT4>(&control, engine_interface_services());
     kyv::comobject::IKT4Calls kt4{static_cast<CIKT4&>(*kt4Object)};
     std::unique_ptr<BoardWorld> world;
     PasteAcquisition* acquisition = nullptr; // owned by the unit

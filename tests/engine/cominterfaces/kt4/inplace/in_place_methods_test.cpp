@@ -10,6 +10,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/machineio/status/ProcessStates.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 
 #include "ControlFixture.h"
 #include "FakeMachineIO.h"
@@ -69,7 +70,7 @@ protected:
     FakeMachineIO* io_ = new FakeMachineIO;
     CGlobalInfo info_;
     std::unique_ptr<CInterfaceImplBase> object_ =
-        kyv::comobject::IKT4Operations::Make<CIKT4>(control_.get());
+        kyv::comobject::IKT4Operations::Make<CIKT4>(control_.get(), engine_interface_services());
     kyv::comobject::IKT4Calls kt4_{static_cast<CIKT4&>(*object_)};
 };
 

@@ -12,6 +12,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,9 @@ using namespace boardrun;
 // One client's edits, round after round, until the boards have run.
 void EditUntilStopped(int client, const std::atomic<bool>& stop)
 {
-    CIDatabase database(nullptr);
-    CIBoard board(nullptr);
-    CICalibration calibration(nullptr);
+    CIDatabase database(nullptr, engine_interface_services());
+    CIBoard board(nullptr, engine_interface_services());
+    CICalibration calibration(nullptr, engine_interface_services());
     const std::string primary = "c0603_" + std::to_string(client % 2);
     std::vector<std::string> names;
     std::vector<std::int32_t> masks;

@@ -1,0 +1,8 @@
+#pragma once
+// The services record of the interface bodies over the engine's own objects
+// (its inspection unit, display, dual files and placement table); it lives as
+// long as the process, so the interface objects may keep it.
+
+#include "engine/cominterfaces/InterfaceServices.h"
+
+const kyv::cominterfaces::InterfaceServices& engine_interface_services();
