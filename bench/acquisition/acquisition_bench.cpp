@@ -22,7 +22,7 @@
 #include "platform/time/Clock.h"
 
 #include "bench/common/MedianTimes.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
-#include "tests/support/TempDrives.h"
+#include "tests/support/installation/TempDrives.h"
 
 #include <benchmark/benchmark.h>
 

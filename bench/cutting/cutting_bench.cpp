@@ -19,8 +19,8 @@
 #include "platform/time/Clock.h"
 
 #include "bench/common/MedianTimes.h"
-#include "support/BufferedImageSource.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
+#include "support/scans/BufferedImageSource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "engine/image/display/ColourDisplay.h"
 #include "engine/image/display/DirectDisplay.h"
 #include "platform/display/DisplayHost.h"
-#include "tests/support/TempDrives.h"
-#include "tests/support/TestDisplayNamespace.h"
+#include "tests/support/installation/TempDrives.h"
+#include "tests/support/installation/TestDisplayNamespace.h"
 
 #include <benchmark/benchmark.h>
 

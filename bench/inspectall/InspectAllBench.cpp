@@ -15,11 +15,12 @@
 #include "engine/comobject/EngineServer.h"
 #include "engine/comobject/operations/InstallImplementation.h"
 #include "engine/frame/startup/ProcessObjects.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/LocationResults.h"
 #include "engine/results/legacy/StoreEntries.h"
-#include "support/EngineSetting.h"
-#include "support/FixedScales.h"
+#include "support/engine/EngineSetting.h"
+#include "support/scans/FixedScales.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +57,7 @@ class Setting : kyv::testing::EngineSetting
 public:
     Setting()
     {
-        kyv::comobject::InstallImplementation<InspectAllKT4>();
+        kyv::comobject::InstallImplementation<InspectAllKT4>(engine_interface_services());
         WriteInstallation();
         ::StartupError code = kyvGeneralError;
         kyv::com::Bstr text;

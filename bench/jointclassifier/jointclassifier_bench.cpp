@@ -18,10 +18,10 @@
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/MvcDatabase.h"
 #include "engine/components/classifier/MvcLoad.h"
-#include "engine/components/joints/JointMvcClassify.h"
-#include "engine/components/joints/JointMvcData.h"
-#include "engine/components/joints/JointMvcFiles.h"
-#include "engine/components/joints/JointMvcModels.h"
+#include "engine/components/joints/classifier/JointMvcClassify.h"
+#include "engine/components/joints/classifier/JointMvcData.h"
+#include "engine/components/joints/classifier/JointMvcFiles.h"
+#include "engine/components/joints/classifier/JointMvcModels.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 
 #include <array>

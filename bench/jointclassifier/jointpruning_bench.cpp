@@ -12,12 +12,12 @@
 
 #include "bench/common/OpenCvPeers.h"
 #include "engine/board/legacy/model/BoardModel.h"
-#include "engine/components/joints/JointMvcData.h"
-#include "engine/components/joints/JointMvcFiles.h"
-#include "engine/components/joints/JointMvcModels.h"
-#include "engine/components/joints/JointMvcPruning.h"
+#include "engine/components/joints/classifier/JointMvcData.h"
+#include "engine/components/joints/classifier/JointMvcFiles.h"
+#include "engine/components/joints/classifier/JointMvcModels.h"
+#include "engine/components/joints/classifier/JointMvcPruning.h"
 #include "platform/time/Clock.h"
-#include "tests/support/TempDrives.h"
+#include "tests/support/installation/TempDrives.h"
 
 #include <array>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "engine/frame/log/LogState.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/Paths.h"
-#include "tests/support/TempDrives.h"
+#include "tests/support/installation/TempDrives.h"
 
 #include <benchmark/benchmark.h>
 

@@ -24,7 +24,7 @@
 #include "engine/frame/log/LogState.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/paste/calibration/PasteScales.h"
-#include "tests/support/PlanWorld.h"
+#include "tests/support/scans/PlanWorld.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "tests/engine/board/plx/PlxFakes.h"
-#include "tests/support/TempDrives.h"
+#include "tests/support/installation/TempDrives.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 
 #include "bench/common/MedianTimes.h"
 #include "bench/common/OpenCvPeers.h"
-#include "engine/components/leadrow/LeadRowMeasurement.h"
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h"
 #include "engine/image/CImage.h"
 #include "engine/image/legacy/profiles/FftMisc.h"
 #include "engine/image/legacy/profiles/ProfileAnalyser.h"

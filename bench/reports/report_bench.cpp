@@ -4,7 +4,7 @@
 
 #include "bench/support/MedianRatioReporter.h"
 #include "engine/results/reports/PanelReport.h"
-#include "tests/support/TempDrives.h"
+#include "tests/support/installation/TempDrives.h"
 
 #include <benchmark/benchmark.h>
 

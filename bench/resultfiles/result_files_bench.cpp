@@ -19,8 +19,8 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "engine/results/links/OlderInspectionLink.h"
-#include "tests/support/FixedScales.h"
-#include "tests/support/TempDrives.h"
+#include "tests/support/installation/TempDrives.h"
+#include "tests/support/scans/FixedScales.h"
 
 #include <benchmark/benchmark.h>
 

@@ -28,6 +28,23 @@ enum class ParameterCategory : int
     Bridging = 3,
 };
 
+// Machine modes a parameter may be limited to (bits).
+enum AlgorithmMachineMode : unsigned
+{
+    kAlgorithmMode2D = 1u,
+    kAlgorithmMode3D = 2u,
+    kAlgorithmModesAll = kAlgorithmMode2D | kAlgorithmMode3D,
+};
+
+// Where a parameter's value lives in a device type record.
+enum class ParameterSource : int
+{
+    Record,        // params[recordParameter]
+    TypeName,      // the record's name (read-only)
+    AlgorithmName, // the algorithm's own name (read-only)
+    Comment,       // the record's comment line
+};
+
 struct ParameterDescription
 {
     std::string name; // the caption
@@ -39,6 +56,9 @@ struct ParameterDescription
     // one ended by ";" ("0 - One Blob;1 - All Blobs;2 - Labeler;"); empty
     // otherwise.
     std::string choices;
+    ParameterSource source = ParameterSource::Record;
+    int recordParameter = 0;             // for ParameterSource::Record
+    unsigned modes = kAlgorithmModesAll; // the machine modes that enable it
 };
 
 struct AlgorithmDescription
@@ -47,6 +67,10 @@ struct AlgorithmDescription
     std::string keyLetters; // empty for an algorithm the clients do not select
     int helpResourceId = 0;
     bool primary = false; // listed to the clients as a primary algorithm
+    // ";"-separated patterns of reference designators and shapes that make
+    // it the most likely primary algorithm of a location.
+    std::string designatorPatterns;
+    std::string shapePatterns;
     std::vector<ParameterDescription> parameters;
 };
 

@@ -9,8 +9,10 @@
 // This replaces the switches over type prefixes; the bus's algorithm interface
 // reads the descriptions.
 //
-// Filled once when its family builds it, then only read: a registry shared by
-// threads is never changed after that.
+// A family fills its registry when it builds it. The paste family's is then
+// only read; the 2-D family's algorithms come and go with the engine program's
+// links (and a test's stand-ins), so that family guards its registry with its
+// own lock.
 
 #include "engine/algorithms/AlgorithmDescription.h"
 
@@ -57,6 +59,29 @@ public:
                 return false;
         registered_.push_back({std::move(description), std::move(typePrefixes), std::move(entry)});
         return true;
+    }
+
+    // Removes the algorithm of that name; false when none was registered.
+    bool Remove(std::string_view name)
+    {
+        for (auto it = registered_.begin(); it != registered_.end(); ++it)
+            if (it->description.name == name)
+            {
+                registered_.erase(it);
+                return true;
+            }
+        return false;
+    }
+
+    // The algorithm registered with exactly that type prefix; none when no
+    // entry has it.
+    const Registered* WithPrefix(std::string_view prefix) const
+    {
+        for (const Registered& r : registered_)
+            for (const std::string& taken : r.typePrefixes)
+                if (taken == prefix)
+                    return &r;
+        return nullptr;
     }
 
     // The algorithm of that name (case as written); none when not registered.

@@ -1,7 +1,7 @@
 #pragma once
 // The collaborators of the interface bodies, handed to each interface object
 // when the control object makes it: the engine program builds the one record
-// at start-up over its objects (engine/program/InterfaceServicesForEngine.h),
+// at start-up over its objects (engine/program/startup/InterfaceServicesForEngine.h),
 // so that a body reaches them through the record, not as process-wide
 // objects.
 

@@ -5,7 +5,7 @@
 
 #include "engine/console/ConsoleTools.h"
 
-#include "engine/components/joints/JointMvcTool.h"
+#include "engine/components/joints/classifier/JointMvcTool.h"
 #include "engine/frame/legacy/OlderRequestChecks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/ConsoleInput.h"

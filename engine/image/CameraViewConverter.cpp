@@ -29,7 +29,7 @@ void CCameraViewConverter::Update()
     Update(*calibration);
 }
 
-void CCameraViewConverter::Update(const ImageCalibration& calibration)
+void CCameraViewConverter::Update(const kyv::image::ImageCalibration& calibration)
 {
     if (m_built && calibration.greyPerLine == m_greyPerLine && calibration.rowRatio == m_rowRatio)
     {
@@ -63,7 +63,7 @@ void CCameraViewConverter::Update(const ImageCalibration& calibration)
 
 void CCameraViewConverter::BuildTables()
 {
-    HeightShiftTables::Figures figures;
+    kyv::image::HeightShiftTables::Figures figures;
     figures.shiftPerGrey = m_rowRatio / m_greyPerLine;
     figures.maxShift = m_baseShift;
     figures.nearLimit = m_mergeTolerance;

@@ -23,7 +23,7 @@ public:
     // line or the row ratio changed. The no-argument form reads the figures
     // from the installed calibration source (nothing happens without one).
     void Update();
-    void Update(const ImageCalibration& calibration);
+    void Update(const kyv::image::ImageCalibration& calibration);
     void BuildTables();
 
     // Projects source rows 0 .. rows - 1 into dst (rowLength bytes per row,
@@ -57,19 +57,19 @@ public:
     const std::vector<double>& XTransform() const { return m_xTransform; }
     std::uint8_t FirstMix(int thisGrey, int nextGrey) const
     {
-        return m_tables.pairMixA[HeightShiftTables::Index(thisGrey, nextGrey)];
+        return m_tables.pairMixA[kyv::image::HeightShiftTables::Index(thisGrey, nextGrey)];
     }
     std::uint8_t SecondMix(int thisGrey, int nextGrey) const
     {
-        return m_tables.pairMixB[HeightShiftTables::Index(thisGrey, nextGrey)];
+        return m_tables.pairMixB[kyv::image::HeightShiftTables::Index(thisGrey, nextGrey)];
     }
     std::uint8_t MergeSingle(int existing, int added) const
     {
-        return m_tables.mergeAverage[HeightShiftTables::Index(existing, added)];
+        return m_tables.mergeAverage[kyv::image::HeightShiftTables::Index(existing, added)];
     }
     std::uint8_t MergePair(int existing, int added) const
     {
-        return m_tables.mergeNear[HeightShiftTables::Index(existing, added)];
+        return m_tables.mergeNear[kyv::image::HeightShiftTables::Index(existing, added)];
     }
     int RowOffsetUp(int grey) const
     {
@@ -87,7 +87,7 @@ private:
                  bool windowOpen) const;
 
     int m_columns = 2352;
-    HeightShiftTables m_tables;
+    kyv::image::HeightShiftTables m_tables;
     std::vector<double> m_xTransform;
     bool m_transformX = false;
     double m_greyPerLine = 8.0;

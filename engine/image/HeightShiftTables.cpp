@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kyv::image
+{
+
 namespace
 {
 
@@ -65,3 +68,5 @@ void HeightShiftTables::Build(const Figures& f)
         }
     }
 }
+
+} // namespace kyv::image

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace kyv::image
+{
+
 struct HeightShiftTables
 {
     struct Figures
@@ -40,3 +43,5 @@ struct HeightShiftTables
     std::vector<std::uint8_t> mergeAverage;
     std::vector<std::uint8_t> mergeNear;
 };
+
+} // namespace kyv::image

@@ -19,7 +19,7 @@ bool IsColourImage(const CImage& image)
 
 void ComposeImages(CImage& target, const CImage& upper, const CImage& lower)
 {
-    LayoutScope scope("ComposeImages");
+    kyv::image::LayoutScope scope("ComposeImages");
     const int width = std::max(upper.Width(), lower.Width());
     if (!target.IsEmpty())
         target.Free();
@@ -31,7 +31,7 @@ void ComposeImages(CImage& target, const CImage& upper, const CImage& lower)
 
 void CopyImageCentre(CImage& target, const CImage& source, int row)
 {
-    LayoutScope scope("CopyImageCentre");
+    kyv::image::LayoutScope scope("CopyImageCentre");
     if (target.IsEmpty() || target.Data() == nullptr || source.IsEmpty() ||
         source.Data() == nullptr || target.Height() <= 0)
         return;

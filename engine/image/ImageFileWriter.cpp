@@ -7,6 +7,9 @@
 #include <string_view>
 #include <system_error>
 
+namespace kyv::image
+{
+
 ImageFileWriter::ImageFileWriter() : m_stream(open_memstream(&m_bytes, &m_size)) {}
 
 ImageFileWriter::~ImageFileWriter()
@@ -38,3 +41,5 @@ ImageFileWriter::Outcome ImageFileWriter::Commit(const std::string& path)
         error == std::errc::filename_too_long;
     return notCreated ? Outcome::NotCreated : Outcome::NotWritten;
 }
+
+} // namespace kyv::image

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <string>
 
+namespace kyv::image
+{
+
 class ImageFileWriter
 {
 public:
@@ -33,3 +36,8 @@ private:
     char* m_bytes = nullptr;
     std::size_t m_size = 0;
 };
+
+} // namespace kyv::image
+
+// The older image file writers name it at global scope.
+using kyv::image::ImageFileWriter;

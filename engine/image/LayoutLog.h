@@ -4,6 +4,9 @@
 
 #include "engine/frame/log/Logger.h"
 
+namespace kyv::image
+{
+
 inline constexpr kyv::log::Logger kLayoutLog("OCV/OCR Layout", LOG_LEVEL_GENERAL);
 
 class LayoutScope
@@ -20,3 +23,5 @@ public:
 private:
     const char* operation_;
 };
+
+} // namespace kyv::image

@@ -93,7 +93,7 @@ bool write_pnm_image(const std::string& fileName, const PnmImageRecord& record)
     {
         return false;
     }
-    ImageFileWriter writer;
+    kyv::image::ImageFileWriter writer;
     std::FILE* file = writer.Stream();
     if (file == nullptr ||
         std::fprintf(file, "%s #%s\n%d %d\n255 ", channels == 3 ? "P6" : "P5",
@@ -103,7 +103,7 @@ bool write_pnm_image(const std::string& fileName, const PnmImageRecord& record)
     {
         return false;
     }
-    return writer.Commit(fileName) == ImageFileWriter::Outcome::Written;
+    return writer.Commit(fileName) == kyv::image::ImageFileWriter::Outcome::Written;
 }
 
 bool read_pnm_image(const std::string& fileName, PnmImageRecord& record)

@@ -6,6 +6,7 @@
 #include "engine/frame/xml/XmlDocument.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 #include <locale>
 #include <ostream>
@@ -17,32 +18,7 @@ namespace
 // Texts from outside (location, method and light names) as element content.
 std::string Escaped(const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return kyv::text::EscapeXml(text, kyv::text::kXmlEscapeQuote | kyv::text::kXmlEscapeApostrophe);
 }
 
 const char* TrueFalse(bool flag)

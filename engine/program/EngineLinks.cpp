@@ -46,7 +46,7 @@
 #include "engine/inspection/legacy/polarity/PolarityForEngine.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
-#include "engine/inspection/unit/UnitForEngine.h"
+#include "engine/inspection/unit/engineunit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "engine/lighting/wiring/RingLightingForOpto22.h"
@@ -65,52 +65,53 @@
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/paste/calibration/pas/PasteTablesForBoard.h"
 #include "engine/paste/intensity/IntensityForLighting.h"
-#include "engine/program/BoardEditsForOperator.h"
-#include "engine/program/BoardObjectForResults.h"
-#include "engine/program/BoardProgramsForEngine.h"
-#include "engine/program/BoardRunForComponents.h"
-#include "engine/program/BoardStartupForEngine.h"
-#include "engine/program/CalibratedOracleForEngine.h"
-#include "engine/program/CalibrationFilesForReadyControl.h"
-#include "engine/program/CalibrationWindowForFrameStore.h"
-#include "engine/program/CimForBoard.h"
-#include "engine/program/ClassifierModesForMachine.h"
-#include "engine/program/ColourTablesForComponents.h"
-#include "engine/program/CommandServicesForEngine.h"
-#include "engine/program/ComponentsForBoardLoad.h"
-#include "engine/program/ComponentsForBoardScan.h"
-#include "engine/program/ComponentsForResults.h"
-#include "engine/program/CrashLogSourcesForEngine.h"
-#include "engine/program/CrawlToolsForSavedImages.h"
-#include "engine/program/HeightCalibrationForAcquisition.h"
-#include "engine/program/ImageCalibrationFromEngine.h"
-#include "engine/program/InspectRoutinesForEngine.h"
-#include "engine/program/InspectionStartupForEngine.h"
-#include "engine/program/InterfaceServicesForEngine.h"
-#include "engine/program/JointsForOlderMeasures.h"
-#include "engine/program/LaserChecksForComponents.h"
-#include "engine/program/LightingForAcquisition.h"
-#include "engine/program/LightingForFrameStore.h"
-#include "engine/program/OlderCodeOperationsForEngine.h"
-#include "engine/program/OlderImageForEngine.h"
-#include "engine/program/OperatorQuestionsForAcquisition.h"
-#include "engine/program/PasToolForEngine.h"
-#include "engine/program/PasteStartupForEngine.h"
-#include "engine/program/PlateCalibrationForUnit.h"
-#include "engine/program/PolarityNeighboursForEngine.h"
-#include "engine/program/PyramidSettingForEngine.h"
-#include "engine/program/RefPlanesForEngine.h"
-#include "engine/program/RepeatabilityForMachine.h"
-#include "engine/program/ReportLayoutForKt4.h"
-#include "engine/program/ResultChartsForDisplay.h"
-#include "engine/program/ResultsForBoardScan.h"
-#include "engine/program/ResultsForIkt4.h"
-#include "engine/program/ResultsForMachine.h"
-#include "engine/program/ResultsForOlderCode.h"
-#include "engine/program/SavedImageRunsForEngine.h"
-#include "engine/program/TypeEditorForComponents.h"
-#include "engine/program/TypeEditorRunForEngine.h"
-#include "engine/program/U500ForAcquisition.h"
+#include "engine/program/acquisition/LightingForAcquisition.h"
+#include "engine/program/acquisition/LightingForFrameStore.h"
+#include "engine/program/acquisition/OlderImageForEngine.h"
+#include "engine/program/acquisition/OperatorQuestionsForAcquisition.h"
+#include "engine/program/acquisition/U500ForAcquisition.h"
+#include "engine/program/board/BoardEditsForOperator.h"
+#include "engine/program/board/BoardProgramsForEngine.h"
+#include "engine/program/board/CommandServicesForEngine.h"
+#include "engine/program/board/CrawlToolsForSavedImages.h"
+#include "engine/program/board/InspectRoutinesForEngine.h"
+#include "engine/program/board/PolarityNeighboursForEngine.h"
+#include "engine/program/board/SavedImageRunsForEngine.h"
+#include "engine/program/board/TypeEditorRunForEngine.h"
+#include "engine/program/calibration/CalibratedOracleForEngine.h"
+#include "engine/program/calibration/CalibrationFilesForReadyControl.h"
+#include "engine/program/calibration/CalibrationWindowForFrameStore.h"
+#include "engine/program/calibration/HeightCalibrationForAcquisition.h"
+#include "engine/program/calibration/ImageCalibrationFromEngine.h"
+#include "engine/program/calibration/PasToolForEngine.h"
+#include "engine/program/calibration/PlateCalibrationForUnit.h"
+#include "engine/program/calibration/RefPlanesForEngine.h"
+#include "engine/program/calibration/RepeatabilityForMachine.h"
+#include "engine/program/components/AlgorithmCatalogueForEngine.h"
+#include "engine/program/components/BoardRunForComponents.h"
+#include "engine/program/components/ClassifierModesForMachine.h"
+#include "engine/program/components/ColourTablesForComponents.h"
+#include "engine/program/components/ComponentsForBoardLoad.h"
+#include "engine/program/components/ComponentsForBoardScan.h"
+#include "engine/program/components/ComponentsForResults.h"
+#include "engine/program/components/JointsForOlderMeasures.h"
+#include "engine/program/components/LaserChecksForComponents.h"
+#include "engine/program/components/TypeEditorForComponents.h"
+#include "engine/program/results/BoardObjectForResults.h"
+#include "engine/program/results/ReportLayoutForKt4.h"
+#include "engine/program/results/ResultChartsForDisplay.h"
+#include "engine/program/results/ResultsForBoardScan.h"
+#include "engine/program/results/ResultsForIkt4.h"
+#include "engine/program/results/ResultsForMachine.h"
+#include "engine/program/results/ResultsForOlderCode.h"
+#include "engine/program/startup/BoardStartupForEngine.h"
+#include "engine/program/startup/CimForBoard.h"
+#include "engine/program/startup/CrashLogSourcesForEngine.h"
+#include "engine/program/startup/InspectionStartupForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
+#include "engine/program/startup/OlderCodeOperationsForEngine.h"
+#include "engine/program/startup/PasteStartupForEngine.h"
+#include "engine/program/startup/PyramidSettingForEngine.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/gem/GemLink.h"
@@ -146,31 +147,31 @@ public:
 // after them, so that the installations go first).
 struct EngineLinkSet
 {
-    FrameStoreForFrame frameStores;
-    DisplayForFrame displays;
-    MachineDevicesForFrame machineDevices;
-    GlobalFrameStoreLink frameStoreForDisplay;
-    ControlMachineControlLink machineControl;
+    kyv::acquisition::FrameStoreForFrame frameStores;
+    kyv::display::DisplayForFrame displays;
+    kyv::machineio::MachineDevicesForFrame machineDevices;
+    kyv::acquisition::GlobalFrameStoreLink frameStoreForDisplay;
+    kyv::machineio::ControlMachineControlLink machineControl;
     ScalesForBoard scales{older_paste_scales()};
     BoardStartupForEngine boardStartup;
     CadForBoard cad;
     LegacyTypeLibrary placementLibrary;
     StageStartupForFrame stageStartup;
-    ImageStartupForFrame imageStartup;
-    AcquisitionStartupForFrame acquisitionStartup;
+    kyv::image::ImageStartupForFrame imageStartup;
+    kyv::image::AcquisitionStartupForFrame acquisitionStartup;
     // The correlation, the view road and the component algorithms answer
     // the older start-up through one object.
     InspectionStartupForEngine inspectionStartup;
     CorrelationForFiducials fiducialSearch;
     PasteStartupForEngine pasteStartup;
     PasteTablesForBoard pasteTables;
-    IntensityForLighting intensityCalibration;
+    kyv::paste::IntensityForLighting intensityCalibration;
     ImageCalibrationFromEngine imageCalibration;
     TableMoveForBoard tableMove;
-    DisplayGrabForBoard displayGrab;
-    ControllerForFrame lightingController;
-    LightingStartupForFrame lightingStartup;
-    LightingForBoard lightingForBoard;
+    kyv::acquisition::DisplayGrabForBoard displayGrab;
+    kyv::lighting::ControllerForFrame lightingController;
+    kyv::lighting::LightingStartupForFrame lightingStartup;
+    kyv::lighting::LightingForBoard lightingForBoard;
     OlderImageForEngine olderImage;
     LightingForFrameStore lightingForFrameStore;
     ResultsServicesForFrame resultsServices;
@@ -192,10 +193,10 @@ struct EngineLinkSet
     PlateCalibrationForUnit plateCalibration;
     CalibrationWindowForFrameStore calibrationWindow;
     U500ForAcquisition u500ForAcquisition;
-    RingLightingForOpto22 ringLighting;
+    kyv::lighting::RingLightingForOpto22 ringLighting;
     LightingNeighboursForEngine ringTest;
-    MachineLinkForControl machine;
-    StageLinkForFrame stage;
+    kyv::machineio::MachineLinkForControl machine;
+    kyv::machineio::StageLinkForFrame stage;
     // The inspection unit (its owner installs the unit itself).
     InspectionUnitForEngine inspectionUnit;
     ErrorImagesForEngine errorImages;
@@ -216,7 +217,7 @@ struct EngineLinkSet
     LinkInstallation<Opto22Link> opto22Installed = install_opto22_link(opto22_module());
     LinkInstallation<RingLightingLink> ringLightingInstalled =
         install_ring_lighting_link(ringLighting);
-    LinkInstallation<OlderLightingNeighbours> ringTestInstalled =
+    LinkInstallation<kyv::lighting::OlderLightingNeighbours> ringTestInstalled =
         install_older_lighting_neighbours(ringTest);
     LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
     LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
@@ -237,9 +238,9 @@ struct EngineLinkSet
     LinkInstallation<OlderPasteStartup> pasteStartupInstalled =
         install_older_paste_startup(pasteStartup);
     LinkInstallation<PasteTablesLink> pasteTablesInstalled = install_paste_tables_link(pasteTables);
-    LinkInstallation<IntensityCalibrationLink> intensityCalibrationInstalled =
+    LinkInstallation<kyv::lighting::IntensityCalibrationLink> intensityCalibrationInstalled =
         install_intensity_calibration_link(intensityCalibration);
-    LinkInstallation<ImageCalibrationLink> imageCalibrationInstalled =
+    LinkInstallation<kyv::image::ImageCalibrationLink> imageCalibrationInstalled =
         install_image_calibration_link(imageCalibration);
     LinkInstallation<TableMoveLink> tableMoveInstalled = install_table_move_link(tableMove);
     LinkInstallation<DisplayGrabLink> displayGrabInstalled = install_display_grab_link(displayGrab);
@@ -289,6 +290,10 @@ struct EngineLinkSet
     // The older road's 2-D algorithm entries, their scales records and
     // colour tables.
     AlgorithmEntriesForEngine olderAlgorithms;
+    // The bus's algorithm table: the primary algorithms of the registries.
+    kyv::program::AlgorithmCatalogueForEngine algorithmCatalogue;
+    LinkInstallation<kyv::cominterfaces::AlgorithmCatalogueLink> algorithmCatalogueInstalled =
+        kyv::cominterfaces::install_algorithm_catalogue_link(algorithmCatalogue);
     // The older road's orientation and free-floating polarity checks.
     PolarityForEngine polarity;
     PolarityNeighboursForEngine polarityNeighbours;

@@ -1,5 +1,7 @@
 #include "platform/registry/Regedit4.h"
 
+#include "platform/text/Text.h"
+
 #include <cstdio>
 
 namespace kyv::registry
@@ -52,17 +54,6 @@ bool QuotedFormCarries(const RegistryValue& value)
     return true;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a quoted text starting at text[pos] == '"'; pos moves past the
 // closing quote. False when it is not closed.
 bool ReadQuoted(std::string_view text, std::size_t& pos, std::string& out)
@@ -98,7 +89,7 @@ bool ParseHexList(std::string_view text, std::vector<std::uint8_t>& bytes)
         int value = 0;
         for (char c : item)
         {
-            const int digit = HexDigit(c);
+            const int digit = kyv::text::HexDigitValue(c);
             if (digit < 0)
                 return false;
             value = value * 16 + digit;
@@ -137,7 +128,7 @@ std::string ParseData(std::string_view data, Regedit4Entry& entry)
         std::uint32_t number = 0;
         for (char c : digits)
         {
-            const int digit = HexDigit(c);
+            const int digit = kyv::text::HexDigitValue(c);
             if (digit < 0)
                 return "bad dword data";
             number = number * 16 + static_cast<std::uint32_t>(digit);
@@ -159,7 +150,7 @@ std::string ParseData(std::string_view data, Regedit4Entry& entry)
             type = 0;
             for (char c : kind.substr(1, kind.size() - 2))
             {
-                const int digit = HexDigit(c);
+                const int digit = kyv::text::HexDigitValue(c);
                 if (digit < 0)
                     return "bad hex type";
                 type = type * 16 + static_cast<std::uint32_t>(digit);

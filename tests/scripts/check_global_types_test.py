@@ -1,5 +1,6 @@
-"""scripts/check-global-types: which definitions count as global types, and
-the exit code and report over files that do or do not clash."""
+"""scripts/check-global-types: which definitions count as global types, the
+exit code and report over files that do or do not clash, and the namespace
+rule over a small tree with its two lists."""
 
 import importlib.machinery
 import importlib.util
@@ -74,6 +75,24 @@ class Scanner(unittest.TestCase):
         )
         self.assertEqual(names(source), ["AfterNamespace"])
 
+    def test_enumerations_count_as_definitions_but_not_as_clashing_types(self):
+        cases = [
+            ("enum class A : std::uint8_t { One };", [("A", "enum")]),
+            ("enum B { One, Two };", [("B", "enum")]),
+            ("typedef enum C { One } CTYPE;", [("C", "enum")]),
+            ("enum [[nodiscard]] D { One };", [("D", "enum")]),
+            ("struct S { enum Inner { One }; };", [("S", "class")]),
+            ("namespace kyv::io { enum E { One }; }", []),
+            ("enum class F : int;", []),
+            ("enum Outer::G { One };", []),
+            ("enum { One, Two };", []),
+        ]
+        for source, expected in cases:
+            with self.subTest(source=source):
+                found = [(name, kind) for name, _, kind in checker.global_definitions(source)]
+                self.assertEqual(found, expected)
+                self.assertEqual(names(source), [n for n, k in expected if k == "class"])
+
     def test_the_line_of_a_definition_is_reported(self):
         found = checker.global_types(Path("x.h"), "// one\n\nstruct A\n{\n};")
         self.assertEqual(found, [("A", 3)])
@@ -114,6 +133,111 @@ class Verdict(unittest.TestCase):
             {"a.h": "#if A\nstruct Settings { int a; };\n#else\nstruct Settings {};\n#endif"}
         )
         self.assertEqual(code, 0)
+
+
+class NamespaceRule(unittest.TestCase):
+    """The whole-tree check of a small git tree whose sources and lists agree
+    until one case changes a file."""
+
+    TREE = {
+        "engine/io/Port.h": "namespace kyv::io { struct Port {}; enum class Mode { A }; }",
+        "engine/io/Old.h": "struct OldPort {};\nenum OldMode { A };",
+        "engine/io/legacy/table.h": "struct dev_record {};",
+        "engine/io/Design.h": "class CSerialIO {};",
+        "engine/io/Local.cpp": "namespace { struct Helper {}; }",
+        "platform/text/Quote.h": "namespace kyv::text { struct Quote {}; }",
+        "tests/io/port_test.cpp": "struct Fixture {};",
+        "gui/Window.h": "class Window {};",
+        "scripts/design.txt": "# design names\nCSerialIO\n",
+        "scripts/exceptions.txt": (
+            "# standing today\nOldMode engine/io/Old.h\nOldPort engine/io/Old.h\n"
+        ),
+    }
+
+    def run_tree(self, changes):
+        tree = dict(self.TREE, **changes)
+        with tempfile.TemporaryDirectory() as folder:
+            for name, text in tree.items():
+                if text is None:
+                    continue
+                path = Path(folder) / name
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_text(text)
+            subprocess.run(["git", "init", "-q"], cwd=folder, check=True)
+            subprocess.run(["git", "add", "-A"], cwd=folder, check=True)
+            result = subprocess.run(
+                [sys.executable, str(SCRIPT), "--design-names", "scripts/design.txt",
+                 "--exceptions", "scripts/exceptions.txt"],
+                cwd=folder, capture_output=True, text=True,
+            )
+            return result.returncode, result.stdout
+
+    def test_a_tree_that_keeps_the_rule_passes(self):
+        self.assertEqual(self.run_tree({}), (0, ""))
+
+    def test_each_breach_fails_and_says_where(self):
+        cases = [
+            ("new global type",
+             {"engine/io/Port.h": "namespace kyv::io {}\n\nstruct Port {};"},
+             "new global type Port at engine/io/Port.h:3"),
+            ("new global enumeration in platform",
+             {"platform/text/Quote.h": "enum class Quote { A };"},
+             "new global enumeration Quote at platform/text/Quote.h:1"),
+            ("new global type in a source file of tools",
+             {"tools/gen/main.cpp": "struct Options {};"},
+             "new global type Options at tools/gen/main.cpp:1"),
+            ("an exception for one file does not cover another",
+             {"engine/io/Copy.h": "enum OldMode2 { A };\nstruct OldPort {};"},
+             "new global type OldPort at engine/io/Copy.h:2"),
+            ("type moved into a namespace, its line left",
+             {"engine/io/Old.h": "struct OldPort {};\nnamespace kyv::io { enum OldMode {}; }"},
+             "scripts/exceptions.txt:2: engine/io/Old.h no longer defines OldMode"),
+            ("file removed, its lines left",
+             {"engine/io/Old.h": None},
+             "scripts/exceptions.txt:3: engine/io/Old.h no longer defines OldPort"),
+            ("design name with an exception",
+             {"scripts/exceptions.txt": "CSerialIO engine/io/Design.h\n"
+                                        "OldMode engine/io/Old.h\nOldPort engine/io/Old.h\n"},
+             "CSerialIO is a design name and needs no exception"),
+            ("exceptions out of order",
+             {"scripts/exceptions.txt": "OldPort engine/io/Old.h\nOldMode engine/io/Old.h\n"},
+             "scripts/exceptions.txt:2: not sorted or repeated"),
+            ("exception line without its file",
+             {"scripts/exceptions.txt": "OldMode engine/io/Old.h\nOldPort\n"},
+             "scripts/exceptions.txt:2: expected 2 word(s)"),
+            ("design name defined nowhere",
+             {"engine/io/Design.h": "namespace kyv::io { class CSerialIO {}; }"},
+             "scripts/design.txt:2: CSerialIO is defined nowhere at global scope"),
+        ]
+        for case, changes, expected in cases:
+            with self.subTest(case):
+                code, report = self.run_tree(changes)
+                self.assertEqual(code, 1)
+                self.assertIn(expected, report)
+
+    def test_named_files_judge_only_their_own_exceptions(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("engine/a/New.h", "engine/a/Kept.h", "scripts/design.txt",
+                         "scripts/exceptions.txt"):
+                (Path(folder) / name).parent.mkdir(parents=True, exist_ok=True)
+            (Path(folder) / "engine/a/New.h").write_text("struct Fresh {};")
+            (Path(folder) / "engine/a/Kept.h").write_text("struct Kept {};")
+            (Path(folder) / "scripts/design.txt").write_text("")
+            (Path(folder) / "scripts/exceptions.txt").write_text(
+                "Gone engine/a/Gone.h\nKept engine/a/Kept.h\n")
+
+            def check(*files):
+                return subprocess.run(
+                    [sys.executable, str(SCRIPT), "--design-names", "scripts/design.txt",
+                     "--exceptions", "scripts/exceptions.txt", *files],
+                    cwd=folder, capture_output=True, text=True,
+                )
+
+            self.assertEqual(check("engine/a/Kept.h").returncode, 0)
+            fresh = check("engine/a/New.h")
+            self.assertEqual(fresh.returncode, 1)
+            self.assertIn("new global type Fresh at engine/a/New.h:1", fresh.stdout)
+            self.assertNotIn("Gone", fresh.stdout)
 
 
 if __name__ == "__main__":

@@ -44,7 +44,7 @@ public:
     // the claim and is refused when the run still holds it, so that it never
     // rebuilds the channel under a scan. The claim is the thread's: a run's
     // own snaps pass.
-    using UseClaim = CameraUseGate::Claim;
+    using UseClaim = kyv::acquisition::CameraUseGate::Claim;
     static constexpr std::chrono::milliseconds kClaimWait{2000};
     UseClaim ClaimForRun() { return m_useGate.Enter(); }
     // Owns the claim when it was had within `wait`; a refusal of
@@ -176,5 +176,5 @@ protected:
     std::uint8_t m_usePlanDirection = 0;
 
 private:
-    CameraUseGate m_useGate;
+    kyv::acquisition::CameraUseGate m_useGate;
 };

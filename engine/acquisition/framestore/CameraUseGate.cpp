@@ -2,6 +2,9 @@
 
 #include <utility>
 
+namespace kyv::acquisition
+{
+
 CameraUseGate::Claim& CameraUseGate::Claim::operator=(Claim&& other) noexcept
 {
     if (this != &other)
@@ -43,3 +46,5 @@ void CameraUseGate::Leave()
     }
     m_free.notify_all();
 }
+
+} // namespace kyv::acquisition

@@ -11,6 +11,9 @@
 #include <thread>
 #include <utility>
 
+namespace kyv::acquisition
+{
+
 class CameraUseGate
 {
 public:
@@ -43,3 +46,5 @@ private:
     std::thread::id m_owner;
     int m_depth = 0;
 };
+
+} // namespace kyv::acquisition

@@ -3,6 +3,9 @@
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/frame/startup/GlobalInfo.h"
 
+namespace kyv::acquisition
+{
+
 std::optional<int> DisplayGrabForBoard::GrabIntoDisplay()
 {
     CGlobalInfo* info = TheGlobalInfo();
@@ -15,3 +18,5 @@ std::optional<int> DisplayGrabForBoard::GrabIntoDisplay()
     frameStore->SelectAcquireBuffer(CBaseFS::kDisplayBuffer);
     return frameStore->Snap();
 }
+
+} // namespace kyv::acquisition

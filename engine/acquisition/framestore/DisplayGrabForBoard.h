@@ -4,8 +4,13 @@
 
 #include "engine/board/links/DisplayGrabLink.h"
 
+namespace kyv::acquisition
+{
+
 class DisplayGrabForBoard final : public DisplayGrabLink
 {
 public:
     std::optional<int> GrabIntoDisplay() override;
 };
+
+} // namespace kyv::acquisition

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace kyv::acquisition
+{
+
 namespace
 {
 
@@ -112,3 +115,5 @@ std::optional<FrameFileHeader> ParseFrameFileHeader(const unsigned char* data, s
     header.dataOffset = reader.Position();
     return header;
 }
+
+} // namespace kyv::acquisition

@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 
+namespace kyv::acquisition
+{
+
 struct FrameFileHeader
 {
     int width = 0;
@@ -22,3 +25,5 @@ struct FrameFileHeader
 // fill the rest of the file exactly (width x height, x 3 for colour).
 std::optional<FrameFileHeader> ParseFrameFileHeader(const unsigned char* data, std::size_t size,
                                                     bool colour, std::string& error);
+
+} // namespace kyv::acquisition

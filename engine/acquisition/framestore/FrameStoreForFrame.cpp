@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace kyv::acquisition
+{
+
 kyv::devices::DeviceStatus FrameStoreForFrame::Initialise(CBaseFS& frameStore, int allocate)
 {
     return kyv::devices::DeviceStatus::Of(frameStore.Initialise(allocate) != 0);
@@ -52,3 +55,5 @@ void FrameStoreForFrame::AttachCameraControl(CBaseFS& frameStore, int delayMs)
 {
     frameStore.SetCameraControl(std::make_unique<CameraControl>(delayMs));
 }
+
+} // namespace kyv::acquisition

@@ -6,6 +6,9 @@
 
 #include "engine/frame/links/DeviceFactories.h"
 
+namespace kyv::acquisition
+{
+
 class FrameStoreForFrame final : public FrameStoreFactory
 {
 public:
@@ -22,3 +25,5 @@ public:
     void WithdrawImagePlanes() override;
     void AttachCameraControl(CBaseFS& frameStore, int delayMs) override;
 };
+
+} // namespace kyv::acquisition

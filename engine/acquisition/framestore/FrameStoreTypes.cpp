@@ -6,6 +6,9 @@
 #include "engine/acquisition/framestore/SingleFileFS.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
 
+namespace kyv::acquisition
+{
+
 namespace
 {
 
@@ -49,3 +52,5 @@ std::span<const kyv::devices::FrameStoreType> FrameStoreForFrame::Types() const
 {
     return kFrameStoreTypes;
 }
+
+} // namespace kyv::acquisition

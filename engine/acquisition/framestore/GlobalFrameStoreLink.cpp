@@ -4,6 +4,9 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/BaseDisplay.h"
 
+namespace kyv::acquisition
+{
+
 namespace
 {
 
@@ -113,3 +116,5 @@ std::optional<int> GlobalFrameStoreLink::CurrentAcquireBuffer() const
         return std::nullopt;
     return fs->GetCurrentBuffer();
 }
+
+} // namespace kyv::acquisition

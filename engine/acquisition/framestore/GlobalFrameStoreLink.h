@@ -4,6 +4,9 @@
 
 #include "engine/image/links/AcquisitionLink.h"
 
+namespace kyv::acquisition
+{
+
 class GlobalFrameStoreLink final : public AcquisitionLink
 {
 public:
@@ -17,3 +20,5 @@ public:
     std::optional<int> CurrentAcquireBuffer() const override;
     bool ColourDisplay() const override;
 };
+
+} // namespace kyv::acquisition

@@ -129,8 +129,8 @@ bool CSingleFileFS::LoadFile(std::string& error)
         error = mapping.Error();
         return false;
     }
-    const std::optional<FrameFileHeader> header =
-        ParseFrameFileHeader(mapping.Data(), mapping.Size(), m_colour, error);
+    const std::optional<kyv::acquisition::FrameFileHeader> header =
+        kyv::acquisition::ParseFrameFileHeader(mapping.Data(), mapping.Size(), m_colour, error);
     if (!header)
         return false;
     m_fileWidth = header->width;

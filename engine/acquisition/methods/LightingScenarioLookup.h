@@ -4,15 +4,21 @@
 
 #include "engine/acquisition/methods/AcquisitionMethods.h"
 
+namespace kyv::lighting
+{
 class LightingControlBase;
+}
 
 class LightingScenarioLookup final : public ScenarioLookup
 {
 public:
     // The control is not owned and outlives the lookup.
-    explicit LightingScenarioLookup(const LightingControlBase& lighting) : lighting_(lighting) {}
+    explicit LightingScenarioLookup(const kyv::lighting::LightingControlBase& lighting)
+        : lighting_(lighting)
+    {
+    }
     LightingScenario* FindScenario(const std::string& name) override;
 
 private:
-    const LightingControlBase& lighting_;
+    const kyv::lighting::LightingControlBase& lighting_;
 };

@@ -71,7 +71,7 @@ bool ScanRectifier::Update(const RectifierSettings& settings)
 
 void ScanRectifier::BuildTables()
 {
-    HeightShiftTables::Figures figures;
+    kyv::image::HeightShiftTables::Figures figures;
     figures.shiftPerGrey = ShiftPerGrey;
     figures.maxShift = MaxShift;
     figures.nearLimit = NearLimit;
@@ -175,8 +175,8 @@ ScanRectifier::Target ScanRectifier::LookUp(const std::uint8_t* row, int i) cons
     {
         t.column[0] = static_cast<int>(x0 + CeilBias);
         t.column[1] = static_cast<int>(x1);
-        t.grey[0] = Shifts.pairMixA[HeightShiftTables::Index(g0, g1)];
-        t.grey[1] = Shifts.pairMixB[HeightShiftTables::Index(g0, g1)];
+        t.grey[0] = Shifts.pairMixA[kyv::image::HeightShiftTables::Index(g0, g1)];
+        t.grey[1] = Shifts.pairMixB[kyv::image::HeightShiftTables::Index(g0, g1)];
         return t;
     }
     t.column[0] = Round(x0);
@@ -238,11 +238,11 @@ void ScanRectifier::WritePixel(const Target& a, const Target& b, int which, int 
         if (gB > NoData && yb - ya < PairGap && ya >= 0 && yb >= 0)
         {
             if (ya < outRows)
-                at(ya, colA) = Shifts.mergeNear[HeightShiftTables::Index(
-                    at(ya, colA), Shifts.pairMixA[HeightShiftTables::Index(gA, gB)])];
+                at(ya, colA) = Shifts.mergeNear[kyv::image::HeightShiftTables::Index(
+                    at(ya, colA), Shifts.pairMixA[kyv::image::HeightShiftTables::Index(gA, gB)])];
             if (yb < outRows)
-                at(yb, colB) = Shifts.mergeNear[HeightShiftTables::Index(
-                    at(yb, colB), Shifts.pairMixB[HeightShiftTables::Index(gA, gB)])];
+                at(yb, colB) = Shifts.mergeNear[kyv::image::HeightShiftTables::Index(
+                    at(yb, colB), Shifts.pairMixB[kyv::image::HeightShiftTables::Index(gA, gB)])];
             return;
         }
     }
@@ -250,7 +250,7 @@ void ScanRectifier::WritePixel(const Target& a, const Target& b, int which, int 
         return;
     const int y = static_cast<int>(MaxShift - gA * ShiftPerGrey + 0.5) + baseA;
     if (y >= 0 && y < outRows)
-        at(y, colA) = Shifts.mergeAverage[HeightShiftTables::Index(at(y, colA), gA)];
+        at(y, colA) = Shifts.mergeAverage[kyv::image::HeightShiftTables::Index(at(y, colA), gA)];
 }
 
 void ScanRectifier::ConvertRow(const std::uint8_t* rowA, const std::uint8_t* rowB, int baseA,

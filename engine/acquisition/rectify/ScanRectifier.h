@@ -83,14 +83,14 @@ public:
     double XTransformAt(int column, int grey) const;
 
     // The shift, mix and merge tables.
-    const HeightShiftTables& Tables() const { return Shifts; }
+    const kyv::image::HeightShiftTables& Tables() const { return Shifts; }
     std::uint8_t MergeAverageAt(int existing, int added) const
     {
-        return Shifts.mergeAverage[HeightShiftTables::Index(existing, added)];
+        return Shifts.mergeAverage[kyv::image::HeightShiftTables::Index(existing, added)];
     }
     std::uint8_t MergeNearAt(int existing, int added) const
     {
-        return Shifts.mergeNear[HeightShiftTables::Index(existing, added)];
+        return Shifts.mergeNear[kyv::image::HeightShiftTables::Index(existing, added)];
     }
 
 private:
@@ -110,7 +110,7 @@ private:
 
     int ColumnCount = kMaxColumns;
     // RowShiftCeil, RowShiftFloor, PairMixA, PairMixB, MergeAverage, MergeNear.
-    HeightShiftTables Shifts;
+    kyv::image::HeightShiftTables Shifts;
     std::vector<int> RowOffsets;
     std::vector<double> XTransform; // [column * 256 + grey]
     bool TransformX = false;

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kyv::acquisition
+{
+
 namespace
 {
 
@@ -222,3 +225,5 @@ void DriverStageControl::GetPosition(int& x, int& y)
     x = xy_steps_to_microns(stepsX) - originX;
     y = -xy_steps_to_microns(stepsY) - originY;
 }
+
+} // namespace kyv::acquisition

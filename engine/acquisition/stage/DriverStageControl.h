@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace kyv::acquisition
+{
+
 class DriverStageControl : public StageControl
 {
 public:
@@ -78,3 +81,5 @@ private:
     int m_velocityX = 0;
     int m_velocityY = 0;
 };
+
+} // namespace kyv::acquisition

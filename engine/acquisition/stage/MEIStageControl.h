@@ -5,7 +5,7 @@
 
 #include "engine/acquisition/stage/DriverStageControl.h"
 
-class MEIStageControl : public DriverStageControl
+class MEIStageControl : public kyv::acquisition::DriverStageControl
 {
 public:
     // Opens the driver's log.

@@ -5,7 +5,7 @@
 
 #include "engine/acquisition/stage/DriverStageControl.h"
 
-class U500StageControl : public DriverStageControl
+class U500StageControl : public kyv::acquisition::DriverStageControl
 {
 public:
     U500StageControl() : DriverStageControl("U500StageControl") {}

@@ -18,7 +18,8 @@ bool MEIStrobeControl::Initialise(ConfigSectionPtr section)
     UnitLogInfo(kStem, "Initialising StrobeControl");
     if (m_initialised || !section)
         return false;
-    const std::optional<StrobeSettings> settings = ReadStrobeSettings(section, "MEI");
+    const std::optional<kyv::acquisition::StrobeSettings> settings =
+        kyv::acquisition::ReadStrobeSettings(section, "MEI");
     if (!settings || !settings->pulseEvery || !settings->pulseDuration)
         return false;
     m_boardNumber = settings->boardNumber;

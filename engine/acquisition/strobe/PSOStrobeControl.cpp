@@ -17,7 +17,8 @@ bool PSOStrobeControl::Initialise(ConfigSectionPtr section)
     UnitLogInfo(kStem, "Initialising StrobeControl");
     if (m_initialised || !section)
         return false;
-    const std::optional<StrobeSettings> settings = ReadStrobeSettings(section, "PSO");
+    const std::optional<kyv::acquisition::StrobeSettings> settings =
+        kyv::acquisition::ReadStrobeSettings(section, "PSO");
     if (!settings || !settings->pulseEvery)
         return false;
     m_boardNumber = settings->boardNumber;

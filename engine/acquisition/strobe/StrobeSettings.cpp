@@ -1,5 +1,8 @@
 #include "engine/acquisition/strobe/StrobeSettings.h"
 
+namespace kyv::acquisition
+{
+
 namespace
 {
 
@@ -23,3 +26,5 @@ std::optional<StrobeSettings> ReadStrobeSettings(ConfigSectionPtr section, const
     settings.pulseDuration = Present(element->GetIntValue("PulseDuration", -1));
     return settings;
 }
+
+} // namespace kyv::acquisition

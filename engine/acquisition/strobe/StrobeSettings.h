@@ -6,6 +6,9 @@
 
 #include <optional>
 
+namespace kyv::acquisition
+{
+
 struct StrobeSettings
 {
     int boardNumber = 0;
@@ -15,3 +18,5 @@ struct StrobeSettings
 
 // Empty without the child element.
 std::optional<StrobeSettings> ReadStrobeSettings(ConfigSectionPtr section, const char* child);
+
+} // namespace kyv::acquisition

@@ -34,7 +34,7 @@ void MoveTiles(std::vector<LayoutTile>& tiles, int dx, int dy)
 
 void Layout::LayoutTiles(int rows)
 {
-    LayoutScope scope("Layout::LayoutTiles");
+    kyv::image::LayoutScope scope("Layout::LayoutTiles");
     const int n = static_cast<int>(tiles_.size());
     if (n == 0 || rows <= 0)
         return;
@@ -78,7 +78,7 @@ void Layout::LayoutTiles(int rows)
 
 void Layout::ComputeBounds(int& width, int& height, bool withCaption) const
 {
-    LayoutScope scope("Layout::ComputeBounds");
+    kyv::image::LayoutScope scope("Layout::ComputeBounds");
     int right = 0;
     int bottom = 0;
     const auto extend = [&](const LayoutTile& tile)
@@ -96,7 +96,7 @@ void Layout::ComputeBounds(int& width, int& height, bool withCaption) const
 
 bool Layout::DoLayout()
 {
-    LayoutScope scope("Layout::DoLayout");
+    kyv::image::LayoutScope scope("Layout::DoLayout");
     const int s = spacing_;
     const int cw = caption_.image.Width();
     const int ch = caption_.image.Height();
@@ -156,6 +156,6 @@ bool Layout::DoLayout()
 
 void Layout::ClearLayout()
 {
-    LayoutScope scope("Layout::ClearLayout");
+    kyv::image::LayoutScope scope("Layout::ClearLayout");
     tiles_.clear();
 }

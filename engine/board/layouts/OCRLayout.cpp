@@ -37,7 +37,7 @@ double Area(const CImage& image)
 
 int OCRLayout::ComputeTextSize() const
 {
-    LayoutScope scope("OCRLayout::ComputeTextSize");
+    kyv::image::LayoutScope scope("OCRLayout::ComputeTextSize");
     double sum = 0.0;
     int count = 0;
     for (const OcrEntry& entry : entries_)
@@ -57,7 +57,7 @@ int OCRLayout::ComputeTextSize() const
 
 bool OCRLayout::DoLayout()
 {
-    LayoutScope scope("OCRLayout::DoLayout");
+    kyv::image::LayoutScope scope("OCRLayout::DoLayout");
     const int height = std::max(ComputeTextSize(), kSmallestTextHeight);
     std::vector<CImage> made;
     for (const OcrEntry& entry : entries_)
@@ -93,7 +93,7 @@ bool OCRLayout::DoLayout()
 
 void OCRLayout::ClearLayout()
 {
-    LayoutScope scope("OCRLayout::ClearLayout");
+    kyv::image::LayoutScope scope("OCRLayout::ClearLayout");
     entries_.clear();
     Layout::ClearLayout();
 }

@@ -52,14 +52,15 @@ bool EntryRegion(const OcvEntry& entry, const CImage& image, int& x0, int& y0, i
 
 bool OCVLayout::DoLayout()
 {
-    LayoutScope scope("OCVLayout::DoLayout");
+    kyv::image::LayoutScope scope("OCVLayout::DoLayout");
     bool everyFileRead = true;
     for (const OcvEntry& entry : entries_)
     {
         CImage image;
         if (load_image_file(entry.fileName, image) != 0)
         {
-            kLayoutLog.Line("OCVLayout::DoLayout", "cannot read %s", entry.fileName.c_str());
+            kyv::image::kLayoutLog.Line("OCVLayout::DoLayout", "cannot read %s",
+                                        entry.fileName.c_str());
             everyFileRead = false;
             continue;
         }
@@ -91,7 +92,7 @@ bool OCVLayout::DoLayout()
 
 void OCVLayout::ClearLayout()
 {
-    LayoutScope scope("OCVLayout::ClearLayout");
+    kyv::image::LayoutScope scope("OCVLayout::ClearLayout");
     entries_.clear();
     Layout::ClearLayout();
 }

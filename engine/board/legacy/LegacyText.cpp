@@ -46,25 +46,6 @@ void LowerInPlace(char* text)
         *text = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
 }
 
-std::string Format(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string out;
-    if (needed > 0)
-    {
-        out.resize(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(out.data(), out.size(), format, args);
-        out.resize(static_cast<std::size_t>(needed));
-    }
-    va_end(args);
-    return out;
-}
-
 std::vector<std::string> Words(std::string_view line)
 {
     std::vector<std::string> words;
@@ -86,17 +67,6 @@ int LeadingInt(std::string_view text)
 {
     std::string copy(text.substr(0, 32));
     return kyv::checked::ClampToInt(std::strtoll(copy.c_str(), nullptr, 10));
-}
-
-std::string ReplaceExtension(std::string_view path, std::string_view ext)
-{
-    const std::size_t sep = path.find_last_of("/\\");
-    const std::size_t dot = path.find_last_of('.');
-    std::string out(path);
-    if (dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep))
-        out.resize(dot);
-    out += ext;
-    return out;
 }
 
 std::string ReplaceNameExtension(std::string_view name, std::string_view ext)

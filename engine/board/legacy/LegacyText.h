@@ -2,6 +2,8 @@
 // Bounded text helpers for the older code's fixed text fields: outside text
 // is always cut to the field, never written past it.
 
+#include "platform/text/Text.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,7 +33,7 @@ std::string Upper(std::string_view text);
 void LowerInPlace(char* text);
 
 // printf into a std::string.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+using kyv::text::Format;
 
 // The whitespace-separated words of a line.
 std::vector<std::string> Words(std::string_view line);
@@ -42,7 +44,7 @@ int LeadingInt(std::string_view text);
 
 // Replaces the extension (from the last '.' after the last separator) with ext
 // (which carries its dot); appends ext when there is none.
-std::string ReplaceExtension(std::string_view path, std::string_view ext);
+using kyv::text::ReplaceExtension;
 
 // The board and view names' extension: everything from the first '.' at or
 // after the third character is replaced by ext (appended when there is none).

@@ -37,23 +37,7 @@ constexpr size_t kTextLength = 127;
 constexpr size_t kBlockSkipNameLength = 19;
 constexpr size_t kFileNameLength = 63;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    va_list copy;
-    va_copy(copy, arguments);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-    if (size > 0)
-    {
-        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
-    }
-    va_end(arguments);
-    return text;
-}
+using kyv::text::Format;
 
 std::string Lower(std::string text)
 {

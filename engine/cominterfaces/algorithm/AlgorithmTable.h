@@ -1,8 +1,10 @@
 #pragma once
-// The engine's algorithm table: the primary algorithms a device type's key
-// letters select, and the parameter descriptions of each, which say what
-// the device editor shows of a type record and where each value lives.
+// The engine's algorithm table as the bus reads it: the primary algorithms of
+// the algorithm registries (paste and 2-D, AlgorithmCatalogueLink.h) that a device type's key
+// letters select, and the parameter descriptions of each, which say what the device editor shows of
+// a type record and where each value lives.
 
+#include "engine/algorithms/AlgorithmDescription.h"
 #include "engine/comobject/Forwarding.h"
 
 #include <string>
@@ -11,23 +13,13 @@
 namespace kyv::cominterfaces
 {
 
-// Machine modes a description may be limited to (bits).
-enum AlgorithmMachineMode : unsigned
-{
-    kAlgorithmMode2D = 1u,
-    kAlgorithmMode3D = 2u,
-    kAlgorithmModesAll = kAlgorithmMode2D | kAlgorithmMode3D,
-};
+using kyv::algorithms::AlgorithmMachineMode;
+using kyv::algorithms::kAlgorithmMode2D;
+using kyv::algorithms::kAlgorithmMode3D;
+using kyv::algorithms::kAlgorithmModesAll;
+using kyv::algorithms::ParameterSource;
 
-// Where a description's value lives in a device type record.
-enum class ParameterSource
-{
-    Record,        // params[parameter]
-    TypeName,      // the record's name (read-only)
-    AlgorithmName, // the algorithm's own name (read-only)
-    Comment,       // the record's comment line
-};
-
+// A parameter as the bus describes it, with where its value lives.
 struct ParameterRow
 {
     ParameterDescription description;
@@ -36,6 +28,7 @@ struct ParameterRow
     unsigned modes = kAlgorithmModesAll; // the machine modes that enable it
 };
 
+// A primary algorithm as the bus describes it.
 struct AlgorithmRow
 {
     AlgorithmDescription description;
@@ -45,9 +38,10 @@ struct AlgorithmRow
     std::vector<ParameterRow> parameters;
 };
 
-// The built-in table: "Paste" ("pa") with its parameter descriptions, then
-// "Ellipse" ("e") without any.
-const std::vector<AlgorithmRow>& algorithm_table();
+// The primary algorithms of the engine program's catalogue as registered now:
+// the paste family's, then the 2-D family's ("Paste" ("pa") with its
+// parameter descriptions, then "Ellipse" ("e") without any).
+std::vector<AlgorithmRow> algorithm_table();
 
 // The machine mode the engine runs in: the paste machine scans in 3-D.
 unsigned current_algorithm_mode();

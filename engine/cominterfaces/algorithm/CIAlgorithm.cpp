@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 using kyv::cominterfaces::algorithm_table;
 using kyv::cominterfaces::AlgorithmRow;
@@ -49,9 +50,20 @@ DeviceTypeRecord* LockedLibraryType(const std::string& name)
     return &dev_types[index];
 }
 
-const AlgorithmRow* AlgorithmOfType(const std::string& name)
+// The primary algorithm a type name's first key letter selects.
+std::optional<AlgorithmRow> AlgorithmOfType(const std::string& name)
 {
-    return kyv::cominterfaces::row_by_first_letter(algorithm_table(), key_letters_of(name));
+    const std::vector<AlgorithmRow> table = algorithm_table();
+    const AlgorithmRow* row = kyv::cominterfaces::row_by_first_letter(table, key_letters_of(name));
+    return row != nullptr ? std::optional<AlgorithmRow>(*row) : std::nullopt;
+}
+
+// The primary algorithm whose key letters are a type name's.
+std::optional<AlgorithmRow> AlgorithmOfKeyLetters(const std::string& name)
+{
+    const std::vector<AlgorithmRow> table = algorithm_table();
+    const AlgorithmRow* row = kyv::cominterfaces::row_by_key_letters(table, key_letters_of(name));
+    return row != nullptr ? std::optional<AlgorithmRow>(*row) : std::nullopt;
 }
 
 // One of the ";"-separated patterns occurs in text.
@@ -128,7 +140,7 @@ int CIAlgorithm::GetAlgorithmProperties(const std::string& AlgorithmName,
                                         kyv::com::Variant* properties)
 {
     std::vector<ParameterDescription> list;
-    if (const AlgorithmRow* row = AlgorithmOfType(AlgorithmName))
+    if (const std::optional<AlgorithmRow> row = AlgorithmOfType(AlgorithmName))
         list = kyv::cominterfaces::enabled_descriptions(row->parameters, current_algorithm_mode());
     StoreParameterRecords(list, properties);
     return 0;
@@ -138,7 +150,7 @@ int CIAlgorithm::GetAlgorithmValues(const std::string& AlgorithmName, kyv::com::
                                     kyv::com::Variant* indices)
 {
     std::vector<AlgorithmValue> list;
-    if (const AlgorithmRow* row = AlgorithmOfType(AlgorithmName))
+    if (const std::optional<AlgorithmRow> row = AlgorithmOfType(AlgorithmName))
     {
         std::lock_guard lock(legacy_type_library_mutex());
         if (const DeviceTypeRecord* record = LockedLibraryType(AlgorithmName))
@@ -153,8 +165,8 @@ int CIAlgorithm::SetAlgorithmValues(const std::string& AlgorithmName,
                                     const kyv::com::Variant& values,
                                     const kyv::com::Variant& indices)
 {
-    const AlgorithmRow* row = AlgorithmOfType(AlgorithmName);
-    if (row == nullptr)
+    const std::optional<AlgorithmRow> row = AlgorithmOfType(AlgorithmName);
+    if (!row)
         return 0;
     const std::vector<AlgorithmValue> list = ReadAlgorithmValues(values, indices);
     std::lock_guard lock(legacy_type_library_mutex());
@@ -166,14 +178,15 @@ int CIAlgorithm::SetAlgorithmValues(const std::string& AlgorithmName,
 int CIAlgorithm::GetMostLikelyPrimaryAlgorithm(const std::string& location, std::string* keyLetters)
 {
     keyLetters->clear();
-    for (const AlgorithmRow& row : algorithm_table())
+    const std::vector<AlgorithmRow> table = algorithm_table();
+    for (const AlgorithmRow& row : table)
         if (AnyPatternIn(row.designatorPatterns, location))
         {
             *keyLetters = row.description.keyLetters;
             return 0;
         }
     const bool anyShapePatterns =
-        std::any_of(algorithm_table().begin(), algorithm_table().end(),
+        std::any_of(table.begin(), table.end(),
                     [](const AlgorithmRow& row) { return !row.shapePatterns.empty(); });
     if (!anyShapePatterns)
         return 0;
@@ -182,7 +195,7 @@ int CIAlgorithm::GetMostLikelyPrimaryAlgorithm(const std::string& location, std:
         return 0;
     const std::string shape =
         LowerCase(thePlacementTable.devs[static_cast<std::size_t>(device)].shape);
-    for (const AlgorithmRow& row : algorithm_table())
+    for (const AlgorithmRow& row : table)
         if (AnyPatternIn(row.shapePatterns, shape))
         {
             *keyLetters = row.description.keyLetters;
@@ -199,24 +212,22 @@ int CIAlgorithm::GetKeyLettersForAlgorithm(const std::string& algorithm, std::st
 
 int CIAlgorithm::IsValidAlgorithmName(const std::string& AlgorithmName, bool* isValid)
 {
-    *isValid = kyv::cominterfaces::row_by_key_letters(algorithm_table(),
-                                                      key_letters_of(AlgorithmName)) != nullptr;
+    *isValid = AlgorithmOfKeyLetters(AlgorithmName).has_value();
     return 0;
 }
 
 int CIAlgorithm::GetAlgorithmName(const std::string& type, std::string* name)
 {
-    const AlgorithmRow* row =
-        kyv::cominterfaces::row_by_key_letters(algorithm_table(), key_letters_of(type));
-    *name = row != nullptr ? row->description.name : std::string();
+    const std::optional<AlgorithmRow> row = AlgorithmOfKeyLetters(type);
+    *name = row ? row->description.name : std::string();
     return 0;
 }
 
 int CIAlgorithm::GetSearchComponentArea(const std::string& location, const std::string& type,
                                         int centerX, int centerY, int topLeftX, int topLeftY)
 {
-    const AlgorithmRow* row = AlgorithmOfType(type);
-    if (row == nullptr)
+    const std::optional<AlgorithmRow> row = AlgorithmOfType(type);
+    if (!row)
         return 0;
     ToImage(centerX, centerY);
     ToImage(topLeftX, topLeftY);

@@ -5,7 +5,7 @@
 
 #include "engine/cominterfaces/calibration/CICalibration.h"
 
-#include "engine/components/leadrow/LocalOffsets.h"
+#include "engine/components/leadrow/offsets/LocalOffsets.h"
 #include "engine/inspection/legacy/engtests/CrawlTest.h"
 #include "engine/inspection/legacy/offsets/TypeOffsets.h"
 #include "engine/inspection/legacy/piv/PivRecordsFile.h"

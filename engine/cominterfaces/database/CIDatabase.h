@@ -10,7 +10,7 @@
 
 #include "Veskor/IDatabaseOperations.h"
 #include "engine/cominterfaces/InterfaceServices.h"
-#include "engine/cominterfaces/database/CurrentLocation.h"
+#include "engine/cominterfaces/database/board/CurrentLocation.h"
 
 #include <cstdint>
 #include <string>

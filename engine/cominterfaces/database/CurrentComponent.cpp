@@ -4,9 +4,9 @@
 
 #include "engine/cominterfaces/database/CIDatabase.h"
 
-#include "engine/cominterfaces/database/BoardNames.h"
-#include "engine/cominterfaces/database/CurrentLocation.h"
-#include "engine/cominterfaces/database/OlderRunAccess.h"
+#include "engine/cominterfaces/database/board/BoardNames.h"
+#include "engine/cominterfaces/database/board/CurrentLocation.h"
+#include "engine/cominterfaces/database/oldercode/OlderRunAccess.h"
 #include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/startup/ProcessObjects.h"

@@ -5,10 +5,11 @@
 
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
-#include "engine/cominterfaces/database/AssignmentStore.h"
-#include "engine/cominterfaces/database/BoardNames.h"
-#include "engine/cominterfaces/database/LibraryNames.h"
-#include "engine/cominterfaces/database/TypeNameRules.h"
+#include "engine/cominterfaces/database/board/BoardNames.h"
+#include "engine/cominterfaces/database/library/AssignmentStore.h"
+#include "engine/cominterfaces/database/library/LibraryNames.h"
+#include "engine/cominterfaces/database/library/TypeNameRules.h"
+#include "platform/text/WholeNumbers.h"
 
 #include <charconv>
 #include <map>
@@ -140,9 +141,7 @@ std::vector<std::string> BoardList(const kyv::cominterfaces::InspectionUnitAcces
 
 bool ReadViewNumber(const std::string& text, int& view)
 {
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, view);
-    return error == std::errc() && at == end;
+    return kyv::text::ReadWholeInt(text, view);
 }
 
 } // namespace

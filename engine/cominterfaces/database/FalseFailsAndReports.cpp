@@ -3,7 +3,7 @@
 
 #include "engine/cominterfaces/database/CIDatabase.h"
 
-#include "engine/cominterfaces/database/CurrentLocation.h"
+#include "engine/cominterfaces/database/board/CurrentLocation.h"
 #include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"

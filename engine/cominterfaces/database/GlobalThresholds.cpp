@@ -10,7 +10,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/cominterfaces/SetterRanges.h"
-#include "engine/cominterfaces/database/TypeNameRules.h"
+#include "engine/cominterfaces/database/library/TypeNameRules.h"
 #include "engine/cominterfaces/stage/DisplayToTable.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"

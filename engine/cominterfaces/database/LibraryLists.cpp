@@ -3,8 +3,8 @@
 
 #include "engine/cominterfaces/database/CIDatabase.h"
 
-#include "engine/cominterfaces/database/LibraryNames.h"
-#include "engine/cominterfaces/database/TypeNameRules.h"
+#include "engine/cominterfaces/database/library/LibraryNames.h"
+#include "engine/cominterfaces/database/library/TypeNameRules.h"
 
 using namespace kyv::cominterfaces;
 

@@ -7,9 +7,9 @@
 #include "engine/cominterfaces/database/CIDatabase.h"
 
 #include "engine/board/legacy/cad/PartNumberTools.h"
-#include "engine/cominterfaces/database/BoardNames.h"
-#include "engine/cominterfaces/database/CurrentLocation.h"
-#include "engine/cominterfaces/database/OlderRunAccess.h"
+#include "engine/cominterfaces/database/board/BoardNames.h"
+#include "engine/cominterfaces/database/board/CurrentLocation.h"
+#include "engine/cominterfaces/database/oldercode/OlderRunAccess.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"

@@ -5,7 +5,7 @@
 #include "engine/cominterfaces/database/CIDatabase.h"
 
 #include "engine/board/legacy/cad/OddParts.h"
-#include "engine/cominterfaces/database/ScopedRequestContext.h"
+#include "engine/cominterfaces/database/oldercode/ScopedRequestContext.h"
 #include "engine/machineio/legacy/OddRulers.h"
 
 using kyv::cominterfaces::ScopedRequestContext;

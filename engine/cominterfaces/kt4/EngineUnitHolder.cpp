@@ -2,7 +2,7 @@
 
 #include "engine/frame/config/InspUnitConfigPaths.h"
 #include "engine/frame/log/Console.h"
-#include "engine/inspection/unit/EngineInspectionUnit.h"
+#include "engine/inspection/unit/engineunit/EngineInspectionUnit.h"
 
 #include <memory>
 #include <mutex>

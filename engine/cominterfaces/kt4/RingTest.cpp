@@ -32,7 +32,7 @@ bool GrabOneFrame(CBaseFS& frameStore)
     return false;
 }
 
-void RunRu101RingTest(LightingControllerInterface& controller, CBaseFS* frameStore)
+void RunRu101RingTest(kyv::lighting::LightingControllerInterface& controller, CBaseFS* frameStore)
 {
     if (controller.GetLightingControllerType() != "RU101")
         return;

@@ -1,6 +1,6 @@
 #include "engine/components/chip/ChipContacts.h"
 
-#include "engine/components/chip/ChipMeasures.h"
+#include "engine/components/chip/measures/ChipMeasures.h"
 
 #include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"

@@ -2,13 +2,13 @@
 
 #include "engine/components/blobs/BlobMasking.h"
 #include "engine/components/chip/ChipContacts.h"
-#include "engine/components/chip/ChipLinesVector.h"
-#include "engine/components/chip/ChipMeasures.h"
-#include "engine/components/chip/ChipReflowInspection.h"
-#include "engine/components/chip/CompactChipVectors.h"
+#include "engine/components/chip/measures/ChipMeasures.h"
+#include "engine/components/chip/reflow/ChipReflowInspection.h"
+#include "engine/components/chip/vectors/ChipLinesVector.h"
+#include "engine/components/chip/vectors/CompactChipVectors.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
-#include "engine/components/leadrow/LocalOffsets.h"
+#include "engine/components/leadrow/offsets/LocalOffsets.h"
 #include "engine/components/pads/PadClassification.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"

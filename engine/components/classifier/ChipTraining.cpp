@@ -2,7 +2,7 @@
 
 #include "engine/board/legacy/LegacyText.h"
 #include "engine/board/legacy/model/BoardModel.h"
-#include "engine/components/chip/ChipDistanceTraining.h"
+#include "engine/components/chip/locator/ChipDistanceTraining.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/MvcDatabase.h"
 #include "engine/components/classifier/MvcFeatureNames.h"

@@ -15,6 +15,7 @@
 #include "engine/image/legacy/analysis/VectorStatistics.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "platform/paths/Files.h"
+#include "platform/text/WholeNumbers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -52,9 +53,7 @@ std::atomic<bool> manualForcePending{false};
 // A whole word as an int; nothing for anything else (out of range included).
 bool ParseWholeInt(std::string_view word, std::int32_t& value)
 {
-    const char* end = word.data() + word.size();
-    const auto [at, error] = std::from_chars(word.data(), end, value);
-    return error == std::errc{} && at == end;
+    return kyv::text::ReadWholeInt(word, value);
 }
 
 // Fills sample from a "c" line; false when the line names no type.

@@ -1,6 +1,6 @@
 #include "engine/components/classifier/MvcModeSwitch.h"
 
-#include "engine/components/chip/ChipDistanceTraining.h"
+#include "engine/components/chip/locator/ChipDistanceTraining.h"
 #include "engine/components/classifier/ChipTraining.h"
 #include "engine/components/classifier/MvcDatabase.h"
 #include "engine/components/classifier/TrainingModes.h"

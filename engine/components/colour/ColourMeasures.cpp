@@ -1,6 +1,6 @@
 #include "engine/components/colour/ColourMeasures.h"
 
-#include "engine/components/chip/BoxStatistics.h"
+#include "engine/components/chip/measures/BoxStatistics.h"
 #include "engine/components/colour/ColourTrainingMode.h"
 #include "engine/components/colour/CopperLevel.h"
 #include "engine/components/links/ComponentLinks.h"

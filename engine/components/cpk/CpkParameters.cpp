@@ -2,7 +2,7 @@
 
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/components/joints/JointMvcLines.h"
+#include "engine/components/joints/classifier/JointMvcLines.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 

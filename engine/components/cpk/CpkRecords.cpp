@@ -5,7 +5,7 @@
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/components/cpk/CpkParameters.h"
 #include "engine/components/cpk/CpkStats.h"
-#include "engine/components/joints/JointMvcLines.h"
+#include "engine/components/joints/classifier/JointMvcLines.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/ConsoleInput.h"

@@ -3,7 +3,7 @@
 #include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
-#include "engine/components/joints/JointRecords.h"
+#include "engine/components/joints/records/JointRecords.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"

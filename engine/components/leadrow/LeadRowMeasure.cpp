@@ -1,10 +1,10 @@
 #include "engine/components/leadrow/LeadRowMeasure.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
-#include "engine/components/leadrow/EdgeLineFit.h"
 #include "engine/components/leadrow/LeadComb.h"
-#include "engine/components/leadrow/LeadEdgeFinder.h"
 #include "engine/components/leadrow/LeadRowSweep.h"
+#include "engine/components/leadrow/edges/EdgeLineFit.h"
+#include "engine/components/leadrow/edges/LeadEdgeFinder.h"
 #include "engine/components/links/ComponentLinks.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/image/display/DisplayApi.h"

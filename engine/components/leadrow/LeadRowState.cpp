@@ -1,7 +1,7 @@
 #include "engine/components/leadrow/LeadRowState.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
-#include "engine/components/leadrow/RowEdgeVectors.h"
+#include "engine/components/leadrow/edges/RowEdgeVectors.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/lighting/legacy/LightModes.h"

@@ -3,7 +3,7 @@
 // error flags (128 leads), the failure counters, the type's flags copied per
 // component, and the row's settings read from the current device type.
 
-#include "engine/components/leadrow/LeadRowMeasurement.h" // kMaxRowLeads
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h" // kMaxRowLeads
 
 #include <array>
 #include <string>

@@ -1,9 +1,9 @@
 #include "engine/components/leadrow/LeadRowSweep.h"
 
-#include "engine/components/joints/JointRecords.h"
+#include "engine/components/joints/records/JointRecords.h"
 #include "engine/components/leadrow/LeadRowState.h"
-#include "engine/components/leadrow/RowEdgeVectors.h"
 #include "engine/components/leadrow/SoicBridgeCheck.h"
+#include "engine/components/leadrow/edges/RowEdgeVectors.h"
 #include "engine/components/links/ComponentLinks.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/inspection/legacy/algorithms/RowJointChecks.h"

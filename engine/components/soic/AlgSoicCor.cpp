@@ -3,7 +3,7 @@
 
 #include "engine/components/soic/AlgSoicCor.h"
 
-#include "engine/components/leadrow/LeadRowMeasurement.h"
+#include "engine/components/leadrow/measurement/LeadRowMeasurement.h"
 #include "engine/components/soic/SoicLog.h"
 
 #include <algorithm>

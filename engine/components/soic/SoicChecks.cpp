@@ -4,7 +4,7 @@
 
 #include "engine/components/boxes/Labels.h"
 #include "engine/components/context/ComponentContext.h"
-#include "engine/components/joints/JointRecords.h"
+#include "engine/components/joints/records/JointRecords.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
 #include "engine/components/leadrow/RowTweezeCheck.h"
 #include "engine/components/soic/SoicInspection.h"

@@ -2,7 +2,7 @@
 
 #include "engine/components/blobs/BlobMasking.h"
 #include "engine/components/boxes/ErrorBoxes.h"
-#include "engine/components/chip/ChipBody.h"
+#include "engine/components/chip/measures/ChipBody.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"

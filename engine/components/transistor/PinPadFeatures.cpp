@@ -1,6 +1,6 @@
 #include "engine/components/transistor/PinPadFeatures.h"
 
-#include "engine/components/chip/BoxStatistics.h"
+#include "engine/components/chip/measures/BoxStatistics.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/pads/PadClassification.h"
 

@@ -1,6 +1,6 @@
 #include "engine/components/transistor/TransistorFeatures.h"
 
-#include "engine/components/chip/BoxStatistics.h"
+#include "engine/components/chip/measures/BoxStatistics.h"
 #include "engine/components/classifier/MvcFeatureNames.h"
 #include "engine/components/classifier/MvcLoad.h"
 #include "engine/image/display/DisplayApi.h"

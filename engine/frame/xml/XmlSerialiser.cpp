@@ -9,6 +9,7 @@
 #include "engine/frame/xml/XmlLog.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 using namespace xercesc;
 
@@ -195,33 +196,8 @@ int WriteCompact(std::ostream& stream, const DOMNode* node, bool indent, bool om
 
 std::string EscapeXmlText(const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-    return out;
+    return kyv::text::EscapeXml(text,
+                                kyv::text::kXmlEscapeQuote | kyv::text::kXmlEscapeCarriageReturn);
 }
 
 std::string EscapeXmlAttribute(const std::string& value)

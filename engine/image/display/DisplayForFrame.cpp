@@ -3,6 +3,9 @@
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/image/display/DisplayApi.h"
 
+namespace kyv::display
+{
+
 kyv::devices::DeviceStatus DisplayForFrame::Initialise(CBaseDisplay& display)
 {
     return kyv::devices::DeviceStatus::Of(display.Initialise() != 0);
@@ -18,3 +21,5 @@ void DisplayForFrame::AttachToOlderCode(CBaseDisplay* display)
     set_frame_display(display);
     display_attach(0, 0, 0, 0);
 }
+
+} // namespace kyv::display

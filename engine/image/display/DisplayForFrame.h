@@ -5,6 +5,9 @@
 
 #include "engine/frame/links/DeviceFactories.h"
 
+namespace kyv::display
+{
+
 class DisplayForFrame final : public DisplayFactory
 {
 public:
@@ -16,3 +19,5 @@ public:
     // theCurrentDisplay (null takes it back).
     void AttachToOlderCode(CBaseDisplay* display) override;
 };
+
+} // namespace kyv::display

@@ -11,6 +11,9 @@
 #include <new>
 #include <vector>
 
+namespace kyv::display
+{
+
 namespace
 {
 
@@ -100,3 +103,5 @@ std::span<const kyv::devices::DisplayType> DisplayForFrame::Types() const
 {
     return kDisplayTypes;
 }
+
+} // namespace kyv::display

@@ -6,6 +6,7 @@
 #include "engine/image/display/GraphicsList.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,15 +42,6 @@ const char* MuteConsoleLine()
     return "";
 }
 
-int HexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads at most the table's size of the file, in chunks, into the table.
 std::size_t ReadFontText(std::FILE* file, unsigned char* table)
 {
@@ -77,7 +69,8 @@ void DecodeFontText(unsigned char* table, std::size_t length)
         unsigned char c = table[i];
         if (c >= 97)
             c = static_cast<unsigned char>(c - 32);
-        const int digit = HexValue(c);
+        const int digit =
+            kyv::text::HexDigitValue(static_cast<char>(c), kyv::text::HexLetters::UpperOnly);
         if (digit < 0)
             continue;
         if (high < 0)

@@ -8,6 +8,9 @@
 
 #include <optional>
 
+namespace kyv::image
+{
+
 // The frame store's operations the older code's bridge reaches.
 enum class FrameStoreOperation
 {
@@ -55,8 +58,17 @@ struct AcquisitionLink
     virtual bool ColourDisplay() const { return false; }
 };
 
+} // namespace kyv::image
+
+// The older display and view code names both at global scope.
+using kyv::image::AcquisitionLink;
+using kyv::image::FrameStoreOperation;
+
 AcquisitionLink& acquisition_link();
 LinkInstallation<AcquisitionLink> install_acquisition_link(AcquisitionLink& link);
+
+namespace kyv::image
+{
 
 struct InspectionViewLink
 {
@@ -65,6 +77,11 @@ struct InspectionViewLink
     // centre, 3 last pointer position, 4 keep the box.
     virtual void SetViewportByMode(int /*mode*/) {}
 };
+
+} // namespace kyv::image
+
+// The older inspection view names it at global scope.
+using kyv::image::InspectionViewLink;
 
 InspectionViewLink& inspection_view_link();
 LinkInstallation<InspectionViewLink> install_inspection_view_link(InspectionViewLink& link);

@@ -2,6 +2,9 @@
 
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 
+namespace kyv::image
+{
+
 int AcquisitionStartupForFrame::IpInit(int /*colour*/)
 {
     return ip_init();
@@ -11,3 +14,5 @@ int AcquisitionStartupForFrame::IpMultiSnap(int count)
 {
     return ip_multi_snap(count);
 }
+
+} // namespace kyv::image

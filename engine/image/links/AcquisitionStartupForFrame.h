@@ -4,9 +4,14 @@
 
 #include "engine/frame/links/OlderStartupLinks.h"
 
+namespace kyv::image
+{
+
 class AcquisitionStartupForFrame final : public OlderAcquisitionStartup
 {
 public:
     int IpInit(int colour) override;
     int IpMultiSnap(int count) override;
 };
+
+} // namespace kyv::image

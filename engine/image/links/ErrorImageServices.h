@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 
+namespace kyv::image
+{
+
 struct ErrorImageServices
 {
     virtual ~ErrorImageServices() = default;
@@ -37,5 +40,10 @@ struct ErrorImageServices
     // answer stays as it is (the default).
     virtual void RequestName(const std::string& /*prompt*/, std::string& /*answer*/) {}
 };
+
+} // namespace kyv::image
+
+// The older image and inspection code names it at global scope.
+using kyv::image::ErrorImageServices;
 ErrorImageServices& error_image_services();
 LinkInstallation<ErrorImageServices> install_error_image_services(ErrorImageServices& services);

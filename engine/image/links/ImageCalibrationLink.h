@@ -8,6 +8,9 @@
 
 #include <optional>
 
+namespace kyv::image
+{
+
 struct ImageCalibration
 {
     double greyToHeight = 0; // microns per grey level of a height image
@@ -24,5 +27,8 @@ struct ImageCalibrationLink
     virtual std::optional<ImageCalibration> Current() { return std::nullopt; }
 };
 
-ImageCalibrationLink& image_calibration_link();
-LinkInstallation<ImageCalibrationLink> install_image_calibration_link(ImageCalibrationLink& link);
+} // namespace kyv::image
+
+kyv::image::ImageCalibrationLink& image_calibration_link();
+LinkInstallation<kyv::image::ImageCalibrationLink>
+install_image_calibration_link(kyv::image::ImageCalibrationLink& link);

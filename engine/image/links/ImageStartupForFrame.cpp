@@ -7,6 +7,9 @@
 #include "engine/image/legacy/files/ErrorImages.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 
+namespace kyv::image
+{
+
 int ImageStartupForFrame::SetTextSize(int sx, int sy)
 {
     return display_set_text_size(sx, sy);
@@ -58,3 +61,5 @@ std::optional<int> ImageStartupForFrame::ViewportHeight()
 {
     return viewport_height;
 }
+
+} // namespace kyv::image

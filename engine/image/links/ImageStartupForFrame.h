@@ -5,6 +5,9 @@
 
 #include "engine/frame/links/OlderStartupLinks.h"
 
+namespace kyv::image
+{
+
 class ImageStartupForFrame final : public OlderImageStartup
 {
 public:
@@ -19,3 +22,5 @@ public:
     std::optional<int> ViewportWidth() override;
     std::optional<int> ViewportHeight() override;
 };
+
+} // namespace kyv::image

@@ -12,7 +12,7 @@ constinit LinkSlot<AcquisitionLink> acquisitionSlot;
 constinit LinkSlot<InspectionViewLink> inspectionViewSlot;
 constinit LinkSlot<OlderImageServices> servicesSlot;
 constinit LinkSlot<ErrorImageServices> errorImageSlot;
-constinit LinkSlot<ImageCalibrationLink> calibrationSlot;
+constinit LinkSlot<kyv::image::ImageCalibrationLink> calibrationSlot;
 
 } // namespace
 
@@ -56,12 +56,13 @@ LinkInstallation<ErrorImageServices> install_error_image_services(ErrorImageServ
     return errorImageSlot.Install(services);
 }
 
-ImageCalibrationLink& image_calibration_link()
+kyv::image::ImageCalibrationLink& image_calibration_link()
 {
     return calibrationSlot.Get();
 }
 
-LinkInstallation<ImageCalibrationLink> install_image_calibration_link(ImageCalibrationLink& link)
+LinkInstallation<kyv::image::ImageCalibrationLink>
+install_image_calibration_link(kyv::image::ImageCalibrationLink& link)
 {
     return calibrationSlot.Install(link);
 }

@@ -14,6 +14,9 @@
 #include <string>
 #include <utility>
 
+namespace kyv::image
+{
+
 struct OlderImageServices
 {
     virtual ~OlderImageServices() = default;
@@ -73,6 +76,11 @@ struct OlderImageServices
     // current component (goto_current_device); nothing when not available.
     virtual std::optional<int> GotoCurrentDevice() { return std::nullopt; }
 };
+
+} // namespace kyv::image
+
+// The older image code names it at global scope.
+using kyv::image::OlderImageServices;
 
 OlderImageServices& older_image_services();
 LinkInstallation<OlderImageServices> install_older_image_services(OlderImageServices& services);

@@ -26,7 +26,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionControlBase.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
-#include "engine/inspection/unit/PanelLogFile.h"
+#include "engine/inspection/unit/reports/PanelLogFile.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"

@@ -4,7 +4,7 @@
 #include "engine/inspection/unit/InspectionUnit.h"
 
 #include "engine/acquisition/framestore/BaseFS.h"
-#include "engine/inspection/unit/CalibrationPlateTable.h"
+#include "engine/inspection/unit/reports/CalibrationPlateTable.h"
 #include "engine/paste/calibration/CCalPaste.h"
 
 #include <algorithm>

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+namespace kyv::lighting
+{
+
 class LightBase
 {
 public:
@@ -26,7 +29,9 @@ public:
     virtual bool Switch(bool on) = 0;
 };
 
-class Light final : public LightBase
+} // namespace kyv::lighting
+
+class Light final : public kyv::lighting::LightBase
 {
 public:
     Light(std::string name, std::string id, scenarios::LightingController* controller);
@@ -41,6 +46,9 @@ private:
     scenarios::LightingController* controller_; // not owned
 };
 
+namespace kyv::lighting
+{
+
 class LightingScenarioBase
 {
 public:
@@ -51,7 +59,9 @@ protected:
     ~LightingScenarioBase() = default;
 };
 
-class LightingScenario final : public LightingScenarioBase
+} // namespace kyv::lighting
+
+class LightingScenario final : public kyv::lighting::LightingScenarioBase
 {
 public:
     LightingScenario(std::string name, std::vector<Light*> lights);
@@ -67,6 +77,9 @@ private:
 
 using ScenarioMap = std::map<std::string, std::unique_ptr<LightingScenario>>;
 
+namespace kyv::lighting
+{
+
 class LightingControlBase
 {
 public:
@@ -79,7 +92,9 @@ public:
     virtual Light* GetLight(const std::string& name) const = 0;
 };
 
-class LightingControl final : public LightingControlBase
+} // namespace kyv::lighting
+
+class LightingControl final : public kyv::lighting::LightingControlBase
 {
 public:
     ~LightingControl() override;

@@ -6,6 +6,9 @@
 
 #include <array>
 
+namespace kyv::lighting
+{
+
 struct CalibrationRing
 {
     const char* select;
@@ -23,3 +26,5 @@ inline constexpr std::array<CalibrationRing, 3> kCalibrationRings = {{
 
 // The older application the ring images are taken in.
 inline constexpr int kRingImageApplication = 9;
+
+} // namespace kyv::lighting

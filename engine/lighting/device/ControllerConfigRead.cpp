@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+using namespace kyv::lighting;
+
 namespace
 {
 

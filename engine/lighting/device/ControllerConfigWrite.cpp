@@ -10,6 +10,8 @@
 #include "engine/lighting/device/RingSlots.h"
 #include "engine/lighting/legacy/LightModes.h"
 
+using namespace kyv::lighting;
+
 namespace
 {
 

@@ -2,6 +2,9 @@
 
 #include "engine/lighting/device/LightingControllerIO.h"
 
+namespace kyv::lighting
+{
+
 using kyv::devices::DeviceStatus;
 
 DeviceStatus ControllerForFrame::Initialise(LightingController_IO& controller,
@@ -20,3 +23,5 @@ DeviceStatus ControllerForFrame::Release(LightingController_IO& controller)
 {
     return DeviceStatus::Of(controller.Release());
 }
+
+} // namespace kyv::lighting

@@ -5,6 +5,9 @@
 
 #include "engine/frame/links/DeviceFactories.h"
 
+namespace kyv::lighting
+{
+
 class ControllerForFrame final : public LightingControllerFactory
 {
 public:
@@ -13,3 +16,5 @@ public:
                                           const kyv::devices::SerialDevice& settings) override;
     kyv::devices::DeviceStatus Release(LightingController_IO& controller) override;
 };
+
+} // namespace kyv::lighting

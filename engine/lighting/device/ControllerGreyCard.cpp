@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 
+using namespace kyv::lighting;
+
 namespace
 {
 

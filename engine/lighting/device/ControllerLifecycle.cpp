@@ -8,6 +8,8 @@
 #include "engine/lighting/device/OperationTrace.h"
 #include "platform/kernel/NamedObjects.h"
 
+using namespace kyv::lighting;
+
 namespace
 {
 

@@ -12,6 +12,8 @@
 
 #include <chrono>
 
+using namespace kyv::lighting;
+
 namespace
 {
 

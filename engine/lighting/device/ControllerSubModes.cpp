@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
+using namespace kyv::lighting;
+
 namespace
 {
 

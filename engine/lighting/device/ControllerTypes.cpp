@@ -5,6 +5,9 @@
 
 #include "engine/lighting/device/LightingControllerIO.h"
 
+namespace kyv::lighting
+{
+
 namespace
 {
 
@@ -31,3 +34,5 @@ std::span<const kyv::devices::LightingControllerType> ControllerForFrame::Types(
 {
     return kControllerTypes;
 }
+
+} // namespace kyv::lighting

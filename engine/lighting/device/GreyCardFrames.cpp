@@ -10,6 +10,9 @@
 #include <cmath>
 #include <optional>
 
+namespace kyv::lighting
+{
+
 bool SaveCentralHalfOfSnap(const char* path)
 {
     if (ip_snap_update(1) != 0 || vram == nullptr || XS < 4 || YS < 4)
@@ -42,3 +45,5 @@ GreyCardCellStatistics MeasureGreyCardCells()
     statistics.measured = true;
     return statistics;
 }
+
+} // namespace kyv::lighting

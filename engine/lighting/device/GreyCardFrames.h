@@ -3,6 +3,9 @@
 // central half saved as a diagnostic image, and the 13 x 13 cell statistics
 // of a fresh snap.
 
+namespace kyv::lighting
+{
+
 // Snaps one frame and saves its central half (columns width/4 up to
 // 3*width/4, rows likewise) as a PGM with the comment
 // "AutoCalibrationErrorImage"; false when there is no frame or it cannot be
@@ -24,3 +27,5 @@ struct GreyCardCellStatistics
     bool measured = false;
 };
 GreyCardCellStatistics MeasureGreyCardCells();
+
+} // namespace kyv::lighting

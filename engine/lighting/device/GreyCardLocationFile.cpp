@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+namespace kyv::lighting
+{
+
 XmlDocumentHandle BuildGreyCardLocation(int x, int y, double conveyorWidth)
 {
     XmlDocumentHandle document = CreateBareXmlDocument(kGreyCardLocationRoot);
@@ -55,3 +58,5 @@ std::optional<GreyCardPosition> ReadGreyCardLocation(const XmlDocumentHandle& do
         return std::nullopt;
     return GreyCardPosition{*x, *y};
 }
+
+} // namespace kyv::lighting

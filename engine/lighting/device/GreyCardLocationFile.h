@@ -15,6 +15,9 @@
 #include <string>
 #include <string_view>
 
+namespace kyv::lighting
+{
+
 inline constexpr const char* kGreyCardLocationFile = "data\\GrayCardLocation.xml";
 inline constexpr const char* kGreyCardLocationRoot = "AutoCalibration";
 
@@ -36,3 +39,5 @@ std::optional<GreyCardPosition> ReadGreyCardLocation(const XmlDocumentHandle& do
 
 // The integer a position text starts with, as above; nothing beyond an int.
 std::optional<int> GreyCardCoordinate(std::string_view text);
+
+} // namespace kyv::lighting

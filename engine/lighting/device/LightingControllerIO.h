@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-class LightingController_IO : public LightingControllerInterface
+class LightingController_IO : public kyv::lighting::LightingControllerInterface
 {
 public:
     LightingController_IO();

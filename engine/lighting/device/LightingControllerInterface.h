@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace kyv::lighting
+{
+
 class LightingControllerInterface
 {
 public:
@@ -59,3 +62,5 @@ public:
     virtual void SetLightingRingsAndLasersForQM(bool on) = 0;
     virtual int GetNumberOfRings() = 0;
 };
+
+} // namespace kyv::lighting

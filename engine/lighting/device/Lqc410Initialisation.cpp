@@ -1,5 +1,8 @@
 #include "engine/lighting/device/Lqc410Initialisation.h"
 
+namespace kyv::lighting
+{
+
 std::vector<CurrentOutput> ReadCurrentOutputs(const XmlDocumentHandle& document,
                                               const std::string& table,
                                               const std::string& valueAttribute)
@@ -19,3 +22,5 @@ std::vector<CurrentOutput> ReadCurrentOutputs(const XmlDocumentHandle& document,
     }
     return outputs;
 }
+
+} // namespace kyv::lighting

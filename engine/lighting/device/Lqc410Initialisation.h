@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace kyv::lighting
+{
+
 struct CurrentOutput
 {
     std::string name;
@@ -23,3 +26,5 @@ inline constexpr std::size_t kMostCurrentOutputs = 32;
 std::vector<CurrentOutput> ReadCurrentOutputs(const XmlDocumentHandle& document,
                                               const std::string& table,
                                               const std::string& valueAttribute);
+
+} // namespace kyv::lighting

@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace kyv::lighting
+{
+
 // Categories of the controller's trace lines.
 inline constexpr const char* kLightCalibration = "Light Calibration";
 inline constexpr const char* kControllerLqc410 = "Lighting Controller LQC410";
@@ -41,3 +44,5 @@ private:
     const char* category_;
     bool exited_ = false;
 };
+
+} // namespace kyv::lighting

@@ -1,5 +1,8 @@
 #include "engine/lighting/device/ReplyReader.h"
 
+namespace kyv::lighting
+{
+
 bool ReplyReader::Feed(char c)
 {
     if (c == '*')
@@ -22,3 +25,5 @@ bool ReplyReader::Feed(char c)
         capturing_ = true;
     return false;
 }
+
+} // namespace kyv::lighting

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <string>
 
+namespace kyv::lighting
+{
+
 class ReplyReader
 {
 public:
@@ -27,3 +30,5 @@ private:
     std::size_t read_ = 0;
     std::string payload_;
 };
+
+} // namespace kyv::lighting

@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+namespace kyv::lighting
+{
+
 namespace
 {
 
@@ -28,3 +31,5 @@ int SlotOfRingName(const std::string& name, const std::string& fileRevision)
             return entry.slot;
     return -1;
 }
+
+} // namespace kyv::lighting

@@ -5,6 +5,9 @@
 #include <array>
 #include <string>
 
+namespace kyv::lighting
+{
+
 // The slot of a ring name, -1 for a name not in the table. "30" is slot 7
 // in a "Rev1COS" file and slot 6 otherwise.
 int SlotOfRingName(const std::string& name, const std::string& fileRevision);
@@ -35,3 +38,5 @@ inline constexpr std::array<RingOfFile, 3> kCalibratedLqc410Rings = {
     {{"90-I", 0}, {"90-M", 1}, {"90-O", 2}}};
 inline constexpr std::array<RingOfFile, 3> kCalibratedOlderRings = {
     {{"45D", 3}, {"45C", 4}, {"45B", 5}}};
+
+} // namespace kyv::lighting

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace kyv::lighting
+{
+
 // One application of the unified light map, as copy_application_entries
 // hands it out.
 struct UnifiedApplicationEntries
@@ -57,6 +60,12 @@ struct InspectionRunLightingLink
     // not available.
     virtual int* ColourClassificationVariable() { return nullptr; }
 };
+
+} // namespace kyv::lighting
+
+// The older lighting and inspection code names both at global scope.
+using kyv::lighting::InspectionRunLightingLink;
+using kyv::lighting::UnifiedApplicationEntries;
 
 InspectionRunLightingLink& inspection_run_lighting_link();
 LinkInstallation<InspectionRunLightingLink>

@@ -8,6 +8,9 @@
 
 #include <optional>
 
+namespace kyv::lighting
+{
+
 struct IntensityCalibrationLink
 {
     virtual ~IntensityCalibrationLink() = default;
@@ -35,6 +38,11 @@ struct IntensityCalibrationLink
     // available.
     virtual int* ApertureGain() { return nullptr; }
 };
+
+} // namespace kyv::lighting
+
+// The older lighting module's record names it at global scope.
+using kyv::lighting::IntensityCalibrationLink;
 
 IntensityCalibrationLink& intensity_calibration_link();
 LinkInstallation<IntensityCalibrationLink>

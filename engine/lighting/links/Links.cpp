@@ -7,7 +7,7 @@ namespace
 
 constinit LinkSlot<InspectionRunLightingLink> inspectionRunSlot;
 constinit LinkSlot<IntensityCalibrationLink> intensitySlot;
-constinit LinkSlot<OlderLightingNeighbours> neighboursSlot;
+constinit LinkSlot<kyv::lighting::OlderLightingNeighbours> neighboursSlot;
 
 } // namespace
 
@@ -33,13 +33,13 @@ install_intensity_calibration_link(IntensityCalibrationLink& link)
     return intensitySlot.Install(link);
 }
 
-OlderLightingNeighbours& older_lighting_neighbours()
+kyv::lighting::OlderLightingNeighbours& older_lighting_neighbours()
 {
     return neighboursSlot.Get();
 }
 
-LinkInstallation<OlderLightingNeighbours>
-install_older_lighting_neighbours(OlderLightingNeighbours& link)
+LinkInstallation<kyv::lighting::OlderLightingNeighbours>
+install_older_lighting_neighbours(kyv::lighting::OlderLightingNeighbours& link)
 {
     return neighboursSlot.Install(link);
 }

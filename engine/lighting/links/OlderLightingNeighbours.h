@@ -11,6 +11,9 @@
 
 #include <optional>
 
+namespace kyv::lighting
+{
+
 struct OlderLightingNeighbours
 {
     virtual ~OlderLightingNeighbours() = default;
@@ -25,6 +28,8 @@ struct OlderLightingNeighbours
     }
 };
 
-OlderLightingNeighbours& older_lighting_neighbours();
-LinkInstallation<OlderLightingNeighbours>
-install_older_lighting_neighbours(OlderLightingNeighbours& link);
+} // namespace kyv::lighting
+
+kyv::lighting::OlderLightingNeighbours& older_lighting_neighbours();
+LinkInstallation<kyv::lighting::OlderLightingNeighbours>
+install_older_lighting_neighbours(kyv::lighting::OlderLightingNeighbours& link);

@@ -4,6 +4,9 @@
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/lighting/legacy/LightingSetters.h"
 
+namespace kyv::lighting
+{
+
 std::optional<std::string> LightingStartupForFrame::ApplicationName()
 {
     return std::string(get_application_name());
@@ -48,3 +51,5 @@ std::optional<int> LightingForOlderImage::CurrentApplication()
 {
     return get_current_application();
 }
+
+} // namespace kyv::lighting

@@ -8,6 +8,9 @@
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/image/links/OlderImageLinks.h"
 
+namespace kyv::lighting
+{
+
 class LightingStartupForFrame final : public OlderLightingStartup
 {
 public:
@@ -33,3 +36,5 @@ public:
     bool IsLightTypeTwo() override;
     std::optional<int> CurrentApplication() override;
 };
+
+} // namespace kyv::lighting

@@ -5,6 +5,9 @@
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/lighting/legacy/UnifiedLightMap.h"
 
+namespace kyv::lighting
+{
+
 bool RingLightingForOpto22::NewLightingModes()
 {
     return unified_light_map_loaded != 0;
@@ -27,3 +30,5 @@ void RingLightingForOpto22::SetCurrentLightModeNumber(int mode)
 {
     set_current_light_mode_number(mode);
 }
+
+} // namespace kyv::lighting

@@ -6,6 +6,9 @@
 
 #include "engine/machineio/links/BoardCycleLinks.h"
 
+namespace kyv::lighting
+{
+
 class RingLightingForOpto22 final : public RingLightingLink
 {
 public:
@@ -13,3 +16,5 @@ public:
     bool SendCurrentApplicationRing(int& application, int& subMode, int& colour) override;
     void SetCurrentLightModeNumber(int mode) override;
 };
+
+} // namespace kyv::lighting

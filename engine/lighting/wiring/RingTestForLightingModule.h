@@ -4,8 +4,13 @@
 
 #include "engine/lighting/links/OlderLightingNeighbours.h"
 
+namespace kyv::lighting
+{
+
 class RingTestForLightingModule final : public OlderLightingNeighbours
 {
 public:
     std::optional<int> RingLightStatisticsTest() override;
 };
+
+} // namespace kyv::lighting

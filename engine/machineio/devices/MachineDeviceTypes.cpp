@@ -8,6 +8,9 @@
 #include "engine/machineio/plc/DefaultPLC.h"
 #include "engine/machineio/plc/PLCMachineIO.h"
 
+namespace kyv::machineio
+{
+
 namespace
 {
 
@@ -69,3 +72,5 @@ std::span<const kyv::devices::MachineIOType> MachineDevicesForFrame::MachineIOTy
 {
     return kMachineIOTypes;
 }
+
+} // namespace kyv::machineio

@@ -9,6 +9,9 @@
 #include "engine/machineio/status/InputChangeHandler.h"
 #include "engine/machineio/status/MachineBusyState.h"
 
+namespace kyv::machineio
+{
+
 using kyv::devices::DeviceStatus;
 
 DeviceStatus MachineDevicesForFrame::InitialiseDigitalIO(CBaseDigitalIO& device)
@@ -83,3 +86,5 @@ void MachineDevicesForFrame::CloseU500()
 {
     u500_close();
 }
+
+} // namespace kyv::machineio

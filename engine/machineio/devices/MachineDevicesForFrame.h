@@ -6,6 +6,9 @@
 
 #include "engine/frame/links/DeviceFactories.h"
 
+namespace kyv::machineio
+{
+
 class MachineDevicesForFrame : public MachineDeviceFactory
 {
 public:
@@ -31,3 +34,5 @@ public:
     void SetMachineOutput(CBaseMachineIO& device, int output, bool on) override;
     void CloseU500() override;
 };
+
+} // namespace kyv::machineio

@@ -3,6 +3,9 @@
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 
+namespace kyv::machineio
+{
+
 bool ControlMachineControlLink::EmergencyStopActive()
 {
     CControl* control = TheControl();
@@ -19,3 +22,5 @@ bool ControlMachineControlLink::KillRequested()
         return MachineControlLink::KillRequested();
     return control->KillRequestEvent().IsSet();
 }
+
+} // namespace kyv::machineio

@@ -6,9 +6,14 @@
 
 #include "engine/machineio/links/MachineControlLink.h"
 
+namespace kyv::machineio
+{
+
 class ControlMachineControlLink final : public MachineControlLink
 {
 public:
     bool EmergencyStopActive() override;
     bool KillRequested() override;
 };
+
+} // namespace kyv::machineio

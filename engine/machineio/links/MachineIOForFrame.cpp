@@ -13,6 +13,9 @@
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 
+namespace kyv::machineio
+{
+
 int MachineLinkForControl::MachineAlarmBits()
 {
     return get_machine_alarm_bits();
@@ -178,3 +181,5 @@ void StageLinkForFrame::ClearSoftStop()
 {
     clear_soft_stop();
 }
+
+} // namespace kyv::machineio

@@ -7,6 +7,9 @@
 #include "engine/frame/links/ControlLinks.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 
+namespace kyv::machineio
+{
+
 class MachineLinkForControl final : public MachineLink
 {
 public:
@@ -50,3 +53,5 @@ public:
     void ClearSoftStop() override;
     std::optional<int> ReinitialiseTable() override;
 };
+
+} // namespace kyv::machineio

@@ -6,6 +6,9 @@
 #include "engine/machineio/links/NeighbourLinks.h"
 #include "engine/machineio/status/MachineBusyState.h"
 
+namespace kyv::machineio
+{
+
 namespace
 {
 
@@ -40,3 +43,5 @@ int EngineMachineIOReports::InspectionCycleTime()
 {
     return get_inspection_cycle_time();
 }
+
+} // namespace kyv::machineio

@@ -5,6 +5,9 @@
 // queue and feed the busy states of the global information object; tests
 // hand the machine I/O a recording double.
 
+namespace kyv::machineio
+{
+
 class MachineIOReports
 {
 public:
@@ -30,3 +33,5 @@ public:
     void BusyStateEvent(int rail, int event) override;
     int InspectionCycleTime() override;
 };
+
+} // namespace kyv::machineio

@@ -25,9 +25,9 @@ constexpr int kPortQueueSize = 1024;
 constexpr std::uint64_t kLogLimit = 8388608;
 constexpr int kTypeZeroRepeats = 5;
 
-MachineIOReports& EngineReports()
+kyv::machineio::MachineIOReports& EngineReports()
 {
-    static EngineMachineIOReports reports;
+    static kyv::machineio::EngineMachineIOReports reports;
     return reports;
 }
 
@@ -59,7 +59,8 @@ std::optional<int> Tenths(double millimetres)
 
 } // namespace
 
-CPLCMachineIO::CPLCMachineIO(const std::string& killEventName, MachineIOReports* reports)
+CPLCMachineIO::CPLCMachineIO(const std::string& killEventName,
+                             kyv::machineio::MachineIOReports* reports)
     : reports_(reports ? *reports : EngineReports()),
       killEvent_(kyv::kernel::OpenEvent(killEventName))
 {

@@ -37,7 +37,8 @@ class CPLCMachineIO final : public CBaseMachineIO
 public:
     // Opens the kill event by name and starts the status thread. `reports`
     // (kept, not owned) defaults to the engine's.
-    explicit CPLCMachineIO(const std::string& killEventName, MachineIOReports* reports = nullptr);
+    explicit CPLCMachineIO(const std::string& killEventName,
+                           kyv::machineio::MachineIOReports* reports = nullptr);
     ~CPLCMachineIO() override;
     CPLCMachineIO(const CPLCMachineIO&) = delete;
     CPLCMachineIO& operator=(const CPLCMachineIO&) = delete;
@@ -132,7 +133,7 @@ private:
     void Error(const std::string& text);
     void PacketInfo(const std::string& text);
 
-    MachineIOReports& reports_;
+    kyv::machineio::MachineIOReports& reports_;
     std::shared_ptr<kyv::kernel::Event> killEvent_;
 
     std::atomic<bool> started_{false};

@@ -8,6 +8,7 @@
 #include "engine/frame/control/EventRecord.h"
 #include "engine/machineio/plc/MachineIOTables.h"
 #include "engine/machineio/plc/PlcFrames.h"
+#include "platform/text/Text.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>
@@ -24,7 +25,7 @@ std::optional<int> HexWord(const std::string& text, std::size_t at)
     int value = 0;
     for (std::size_t i = at; i < at + 4; ++i)
     {
-        const int digit = plc::HexDigit(text[i]);
+        const int digit = kyv::text::HexDigitValue(text[i]);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + digit;

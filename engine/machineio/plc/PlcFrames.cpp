@@ -1,5 +1,7 @@
 #include "engine/machineio/plc/PlcFrames.h"
 
+#include "platform/text/Text.h"
+
 #include <cstdio>
 
 namespace plc
@@ -106,17 +108,6 @@ std::optional<std::string> WidthWrite(int tenths)
     return Frame(std::string(kWriteHeader) + FourDigits(kWidthWord) + FourDigits(tenths));
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string ConvertInitString(std::string_view text)
 {
     std::string bytes;
@@ -137,8 +128,8 @@ std::string ConvertInitString(std::string_view text)
             bytes += '\r';
         else if (escaped == 'x' && i + 2 < text.size())
         {
-            const int high = HexDigit(text[i + 1]);
-            const int low = HexDigit(text[i + 2]);
+            const int high = kyv::text::HexDigitValue(text[i + 1]);
+            const int low = kyv::text::HexDigitValue(text[i + 2]);
             // Two characters that are not hexadecimal digits read as far as
             // they go, as a scan of "%2x" would; none gives 0.
             int value = 0;

@@ -55,9 +55,6 @@ std::optional<std::string> WidthDataWrite(int word, int first, int second);
 // The conveyor-width PLC's width write, the width in tenths of a millimetre.
 std::optional<std::string> WidthWrite(int tenths);
 
-// The value of a hexadecimal digit (either case), -1 for another character.
-int HexDigit(char c);
-
 // The bytes an initialisation string sends: "\n", "\r", "\xHH" and "\c"
 // escapes; a trailing backslash sends nothing.
 std::string ConvertInitString(std::string_view text);

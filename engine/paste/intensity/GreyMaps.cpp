@@ -6,6 +6,7 @@
 #include "engine/paste/calibration/files/TextNumbers.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
 #include "engine/paste/intensity/IntensityCalibration.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -196,10 +197,7 @@ int parse_hex_value(const char* text)
     bool any = false;
     for (char c : rest)
     {
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                          : std::isxdigit(static_cast<unsigned char>(c))
-                              ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                              : -1;
+        const int digit = kyv::text::HexDigitValue(c);
         if (digit < 0)
             break;
         value = value * 16 + static_cast<std::uint32_t>(digit);

@@ -2,6 +2,9 @@
 
 #include "engine/paste/intensity/IntensityCalibration.h"
 
+namespace kyv::paste
+{
+
 std::optional<int> IntensityForLighting::AppendGreyMapWithComment()
 {
     return append_grey_map_with_comment();
@@ -64,3 +67,5 @@ int* IntensityForLighting::ApertureGain()
 {
     return aperture_gain();
 }
+
+} // namespace kyv::paste

@@ -4,7 +4,10 @@
 
 #include "engine/lighting/links/IntensityCalibrationLink.h"
 
-class IntensityForLighting final : public IntensityCalibrationLink
+namespace kyv::paste
+{
+
+class IntensityForLighting final : public kyv::lighting::IntensityCalibrationLink
 {
 public:
     std::optional<int> AppendGreyMapWithComment() override;
@@ -22,3 +25,5 @@ public:
     std::optional<int> SavePasteGreyMaps() override;
     int* ApertureGain() override;
 };
+
+} // namespace kyv::paste

@@ -1,6 +1,9 @@
 #include "engine/paste/measure/PasteAlgorithms.h"
 
 #include "engine/frame/log/Log.h"
+#include "engine/paste/measure/PasteParameters.h"
+
+#include <utility>
 
 namespace
 {
@@ -24,8 +27,9 @@ AlgorithmDescription Described(const char* name, const char* keyLetters = "", in
 bool RegisterPasteMeasures(PasteAlgorithmRegistry& registry)
 {
     using Kind = PasteMeasureKind;
-    return registry.Register(Described("Paste", "pa", kPasteHelpText), {"p"},
-                             {Kind::Deposit, Kind::BareBoard, false}) &&
+    AlgorithmDescription paste = Described("Paste", "pa", kPasteHelpText);
+    paste.parameters = PasteParameters();
+    return registry.Register(std::move(paste), {"p"}, {Kind::Deposit, Kind::BareBoard, false}) &&
            registry.Register(Described("Area calibration"), {"c2"},
                              {Kind::Deposit, Kind::Deposit, true}) &&
            registry.Register(Described("Height calibration"), {"c"},

@@ -9,8 +9,8 @@
 // | "Height calibration"|            | other "c..."      | height calibration      | yes    |
 // | "Default"          |             | every other type  | default                 | no     |
 //
-// "Paste" is the primary algorithm the clients list (help text 10900); the
-// others are the engine's own.
+// "Paste" is the primary algorithm the clients list (help text 10900, its
+// parameters in PasteParameters.h); the others are the engine's own.
 
 #include "engine/algorithms/AlgorithmRegistry.h"
 

@@ -1,6 +1,7 @@
 #include "engine/paste/refplanes/RefFileText.h"
 
 #include "engine/frame/log/Log.h"
+#include "platform/text/WholeNumbers.h"
 
 #include <array>
 #include <cctype>
@@ -62,9 +63,7 @@ private:
 
 bool ParseInteger(std::string_view word, int& value)
 {
-    const char* end = word.data() + word.size();
-    const auto [ptr, error] = std::from_chars(word.data(), end, value);
-    return error == std::errc() && ptr == end;
+    return kyv::text::ReadWholeInt(word, value);
 }
 
 bool ParseReal(std::string_view word, double& value)

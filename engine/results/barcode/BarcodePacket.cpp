@@ -1,5 +1,7 @@
 #include "engine/results/barcode/BarcodePacket.h"
 
+#include "platform/text/Text.h"
+
 namespace kyv::results::barcode
 {
 
@@ -13,13 +15,7 @@ bool IsTerminator(char c)
 
 int HexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kyv::text::HexDigitValue(c);
 }
 
 // The byte of two hexadecimal characters, read as far as they are digits

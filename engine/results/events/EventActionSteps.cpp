@@ -4,6 +4,7 @@
 
 #include "engine/frame/utilities/SystemUtilities.h"
 #include "platform/process/Spawn.h"
+#include "platform/text/WholeNumbers.h"
 
 #include <array>
 #include <charconv>
@@ -17,12 +18,7 @@ namespace
 // A decimal number from the whole of the text; none for empty or other text.
 std::optional<int> EventActionNumber(const std::string& text)
 {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
+    return kyv::text::WholeInt(text);
 }
 
 // "timeout", or "duration" when that is empty or missing.

@@ -1,5 +1,7 @@
 #include "engine/results/reports/LayoutFeed.h"
 
+#include "platform/text/WholeNumbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <sstream>
@@ -23,12 +25,7 @@ std::vector<std::string> LayoutWords(const std::string& line)
 
 std::optional<int> LayoutNumber(const std::string& text)
 {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end)
-        return std::nullopt;
-    return value;
+    return kyv::text::WholeInt(text);
 }
 
 // Reads one line of at most kLayoutLineRoom characters; the rest of a longer

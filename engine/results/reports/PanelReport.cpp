@@ -14,6 +14,7 @@
 #include "engine/results/legacy/module/StoreAccess.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/reports/ReportFolders.h"
+#include "platform/text/WholeNumbers.h"
 
 #include <charconv>
 
@@ -34,12 +35,7 @@ std::string DeviceClass(const std::string& type)
 
 std::optional<int> WholeInteger(const std::string& text)
 {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end || text.empty())
-        return std::nullopt;
-    return value;
+    return kyv::text::WholeInt(text);
 }
 
 // The panel number a location name starts with ("2:r5" is on panel 2), as

@@ -14,7 +14,6 @@
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/general/General.h"
 #include "gui/startup/inspection/InspectionControl.h"
-#include "gui/startup/links/BareBoardWizardLink.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/links/XYTablePageLink.h"
 #include "gui/startup/login/frmLogin.h"
@@ -97,17 +96,7 @@ void frmEngineer::ProcessStateChange(int state, int cause)
     {
     case kyvWaitingForBoard:
         if (inBareBoardTrainingWizard)
-        {
-            if (BareBoardWizardLink* wizard = SeamOf<BareBoardWizardLink>().Find())
-            {
-                int status = 0;
-                wizard->UpdateStatus(status);
-            }
-            else
-                General::TraceLog(
-                    "frmEngineer::ProcessStateChange", 0,
-                    QStringLiteral("The bare-board training wizard is not available"));
-        }
+            General::HandWaitingForBoardToWizard("frmEngineer::ProcessStateChange");
         else
             WaitingForBoard(previous);
         DeviceEditorFollowsState(state);
@@ -255,27 +244,9 @@ void frmEngineer::MachineInUse()
 
 void frmEngineer::UpdateStatusPanel(int state, int cause)
 {
-    int id = 0;
-    switch (state)
-    {
-    case kyvWaitingForBoard:
-        id = 173;
-        break;
-    case kyvErrorOnBoard:
-        id = cause == kyvFiducialError ? 177 : 176;
-        break;
-    case kyvMachineInUse:
-        id = 175;
-        break;
-    case kyvEmergencyStop:
-        id = 83;
-        break;
-    case kyvPassThrough:
-        id = 174;
-        break;
-    default:
+    const int id = General::MachineStateTextId(state, cause);
+    if (id == 0)
         return;
-    }
     StatusBar1->SetText(2, TextOrEmpty(id));
 }
 

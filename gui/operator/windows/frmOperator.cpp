@@ -28,7 +28,6 @@
 #include "gui/startup/general/Vistrel.h"
 #include "gui/startup/inspection/EngineWaits.h"
 #include "gui/startup/inspection/InspectionControl.h"
-#include "gui/startup/links/BareBoardWizardLink.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/machine/MachineSettings.h"
@@ -783,16 +782,10 @@ void frmOperator::ProcessStateChange(int state, int cause)
     case kyvWaitingForBoard:
         if (inBareBoardTrainingWizard)
         {
-            if (BareBoardWizardLink* wizard = SeamOf<BareBoardWizardLink>().Find())
-            {
-                int status = 0;
-                wizard->UpdateStatus(status);
-            }
-            else
-                TraceMissing("The bare-board training wizard");
+            General::HandWaitingForBoardToWizard("frmOperator");
             break;
         }
-        lblMachineStatys->setText(TextOrEmpty(173));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         ClearDepositPanel();
         SetLoginEnabled(true);
         cmdBoardSelect->setEnabled(true);
@@ -812,14 +805,14 @@ void frmOperator::ProcessStateChange(int state, int cause)
         // machine, not those of the boards before it.
         if (QListWidget* list = FailList())
             list->clear();
-        lblMachineStatys->setText(TextOrEmpty(175));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         UnloadIfLoaded<frmFileSelect>();
         ProgressPanel->setVisible(true);
         ShowIdlePanel();
         SetCaption();
         break;
     case kyvErrorOnBoard:
-        lblMachineStatys->setText(TextOrEmpty(cause == kyvFiducialError ? 177 : 176));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         OperatorClient().SetSystemAlarm(1);
         if (cause == kyvActionOnFailure)
             ShowActionOnFailure();
@@ -845,10 +838,10 @@ void frmOperator::ProcessStateChange(int state, int cause)
         }
         break;
     case kyvEmergencyStop:
-        lblMachineStatys->setText(TextOrEmpty(83));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         break;
     case kyvPassThrough:
-        lblMachineStatys->setText(TextOrEmpty(174));
+        lblMachineStatys->setText(TextOrEmpty(General::MachineStateTextId(state, cause)));
         FormInstance<frmPassthru>().ShowModeless(this);
         ShowIdlePanel();
         break;

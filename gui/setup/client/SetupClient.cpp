@@ -9,29 +9,12 @@ namespace gui
 namespace
 {
 
-// The texts of an array the engine returned; a non-text element reads as
-// empty, anything but an array as no texts.
-QStringList TextsOf(const kyv::com::Variant& value)
-{
-    QStringList texts;
-    if (!value.IsArray())
-        return texts;
-    const kyv::com::SafeArray& array = value.GetArray();
-    for (std::size_t i = 0; i < array.Count(); ++i)
-    {
-        const kyv::com::Variant element = array.At(i);
-        texts.append(element.Type() == kyv::com::VT_BSTR ? FromEngineText(element.GetBstr())
-                                                         : QString());
-    }
-    return texts;
-}
-
 // The lines of one direction: the pins and logic values cut or padded with
 // 0 to the names, so that every index stands for one line.
 SetupClient::DigitalLines LinesOf(const kyv::com::Variant& names, const kyv::com::Variant& pins,
                                   const kyv::com::Variant& logic)
 {
-    SetupClient::DigitalLines lines{TextsOf(names), WholeNumbers(pins), WholeNumbers(logic)};
+    SetupClient::DigitalLines lines{Texts(names), WholeNumbers(pins), WholeNumbers(logic)};
     const auto count = static_cast<std::size_t>(lines.names.size());
     lines.pins.resize(count, 0);
     lines.logic.resize(count, 0);
@@ -89,8 +72,8 @@ std::vector<SetupClient::Vendor> SetupClient::BareBoardVendors() const
     kyv::com::Variant names;
     kyv::com::Variant dates;
     Check(Need(&EngineInterfaces::calibration).GetBareBoardVendorList(&names, &dates));
-    const QStringList nameTexts = TextsOf(names);
-    const QStringList dateTexts = TextsOf(dates);
+    const QStringList nameTexts = Texts(names);
+    const QStringList dateTexts = Texts(dates);
     std::vector<Vendor> vendors;
     vendors.reserve(static_cast<std::size_t>(nameTexts.size()));
     for (int i = 0; i < nameTexts.size(); ++i)
@@ -160,7 +143,7 @@ SetupClient::MachineIONames SetupClient::GetMachineIONames() const
     kyv::com::Variant inputs;
     kyv::com::Variant outputs;
     Check(Need(&EngineInterfaces::calibration).GetMachineIONames(&inputs, &outputs));
-    return {TextsOf(inputs), TextsOf(outputs)};
+    return {Texts(inputs), Texts(outputs)};
 }
 
 SetupClient::MachineIOValues SetupClient::GetMachineIOValues() const

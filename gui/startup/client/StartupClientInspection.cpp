@@ -1,5 +1,6 @@
 #include "gui/startup/client/StartupClient.h"
 
+#include "gui/runtime/engine/EngineLists.h"
 #include "gui/runtime/engine/EngineText.h"
 
 namespace gui
@@ -28,13 +29,7 @@ QStringList StartupClient::ErrorNames() const
     kyv::com::Variant codes;
     kyv::com::Variant colours;
     Check(Need(&EngineInterfaces::display).GetErrorStrings(&names, &codes, &colours));
-    QStringList result;
-    if (!names.IsArray())
-        return result;
-    for (const kyv::com::Variant& name : names.GetArray().Variants())
-        result.append(name.Type() == kyv::com::VT_BSTR ? FromEngineText(name.GetBstr())
-                                                       : QString());
-    return result;
+    return Texts(names);
 }
 
 int StartupClient::DisplayByPartNumberStatus() const

@@ -8,6 +8,7 @@
 #include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/inspection/BoardProgram.h"
 #include "gui/startup/inspection/EngineWaits.h"
+#include "gui/startup/links/BareBoardWizardLink.h"
 
 #include <array>
 
@@ -121,21 +122,40 @@ QString GetMachineState(std::int32_t state, std::int32_t cause)
 {
     TraceScope trace("General::GetMachineState", Procedure::Function,
                      "Entering with parameters (%, %)", state, cause);
+    const int id = MachineStateTextId(state, cause);
+    if (id == 0)
+        return TextOrEmpty(81);
+    return state == kyvWaitingForBoard ? QStringLiteral(" ") + TextOrEmpty(id) : TextOrEmpty(id);
+}
+
+int MachineStateTextId(std::int32_t state, std::int32_t cause)
+{
     switch (state)
     {
     case kyvWaitingForBoard:
-        return QStringLiteral(" ") + TextOrEmpty(173);
+        return 173;
     case kyvErrorOnBoard:
-        return TextOrEmpty(cause == kyvFiducialError ? 177 : 176);
+        return cause == kyvFiducialError ? 177 : 176;
     case kyvMachineInUse:
-        return TextOrEmpty(175);
+        return 175;
     case kyvEmergencyStop:
-        return TextOrEmpty(83);
+        return 83;
     case kyvPassThrough:
-        return TextOrEmpty(174);
+        return 174;
     default:
-        return TextOrEmpty(81);
+        return 0;
     }
+}
+
+void HandWaitingForBoardToWizard(const char* traceSource)
+{
+    if (BareBoardWizardLink* wizard = SeamOf<BareBoardWizardLink>().Find())
+    {
+        int status = 0;
+        wizard->UpdateStatus(status);
+    }
+    else
+        TraceLog(traceSource, 0, QStringLiteral("The bare-board training wizard is not available"));
 }
 
 QString ErrorStringFromNames(std::int32_t errorBits, const QStringList& names)

@@ -33,6 +33,14 @@ bool NotAfterFiducialFailure();
 bool SwitchAllowed();
 
 QString GetMachineState(std::int32_t state, std::int32_t cause);
+// The text number that names a machine state in the windows' status lines:
+// 173 waiting for a board, 176 error on board (177 for a fiducial error),
+// 175 machine in use, 83 emergency stop, 174 pass-through; 0 for any other.
+int MachineStateTextId(std::int32_t state, std::int32_t cause);
+// Hands "waiting for a board" to the bare-board training wizard, as a window
+// does while its wizard flag is set; traces under traceSource when the
+// wizard is not loaded.
+void HandWaitingForBoardToWizard(const char* traceSource);
 // The error names of the bits set, in their display order; a name the
 // engine's list lacks adds nothing.
 QString GetErrorString(std::int32_t errorBits);

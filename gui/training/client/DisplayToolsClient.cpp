@@ -1,6 +1,9 @@
 #include "gui/training/client/DisplayToolsClient.h"
 
+#include "gui/runtime/engine/EngineLists.h"
 #include "gui/runtime/engine/EngineText.h"
+
+#include <algorithm>
 
 namespace gui
 {
@@ -14,16 +17,7 @@ QStringList DisplayToolsClient::ColourCategories(int limit) const
 {
     kyv::com::Variant categories;
     Check(Need(&EngineInterfaces::colour).GetCategories(&categories));
-    QStringList names;
-    if (!categories.IsArray())
-        return names;
-    for (const kyv::com::Variant& name : categories.GetArray().Variants())
-    {
-        if (names.size() >= limit)
-            break;
-        names.append(name.Type() == kyv::com::VT_BSTR ? FromEngineText(name.GetBstr()) : QString());
-    }
-    return names;
+    return Texts(categories).mid(0, std::max(limit, 0));
 }
 
 int DisplayToolsClient::ColourForCategory(int place) const

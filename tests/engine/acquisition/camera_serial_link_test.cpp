@@ -3,7 +3,7 @@
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/time/Clock.h"
 
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <future>
 
 using namespace std::chrono_literals;
+using kyv::acquisition::CameraUseGate;
 
 // The thread that holds the gate enters again at once; another thread is
 // refused while it is held, admitted once every hold has ended.

@@ -3,7 +3,7 @@
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
 
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

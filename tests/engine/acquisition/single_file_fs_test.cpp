@@ -5,7 +5,7 @@
 #include "engine/image/CImage.h"
 #include "engine/image/PnmFile.h"
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -66,4 +66,27 @@ TEST(AlgorithmRegistry, RefusesWhatWouldMakeTheChoiceAmbiguous)
     EXPECT_EQ(Taking(registry, "z"), "default") << "a refused entry takes nothing";
 }
 
+TEST(AlgorithmRegistry, ExactPrefixAndRemovalFreeNameAndPrefix)
+{
+    Registry registry;
+    ASSERT_TRUE(registry.Register(Named("presence"), {"p"}, 1));
+    ASSERT_TRUE(registry.Register(Named("paste"), {"pa", "q"}, 2));
+    // The exact owner of a prefix, not the longest one a type begins with.
+    ASSERT_NE(registry.WithPrefix("q"), nullptr);
+    EXPECT_EQ(registry.WithPrefix("q")->description.name, "paste");
+    EXPECT_EQ(registry.WithPrefix("pa_1"), nullptr);
+    EXPECT_EQ(registry.WithPrefix(""), nullptr);
+
+    EXPECT_FALSE(registry.Remove("absent"));
+    EXPECT_TRUE(registry.Remove("paste"));
+    EXPECT_FALSE(registry.Remove("paste"));
+    EXPECT_EQ(registry.Find("paste"), nullptr);
+    EXPECT_EQ(registry.WithPrefix("pa"), nullptr);
+    EXPECT_EQ(Taking(registry, "pa_1"), "presence");
+    // Name and prefixes are free again.
+    EXPECT_TRUE(registry.Register(Named("paste"), {"pa"}, 3));
+    ASSERT_EQ(registry.All().size(), 2u);
+    EXPECT_EQ(registry.All().back().entry, 3);
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 // The comobject tests' one temporary registry and drive set, made by the
 // first test that needs it and removed when the program ends.
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 inline kyv::testing::TempDrives& TheTempEnvironment()
 {

@@ -15,7 +15,7 @@
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "engine/inspection/PlanFile.h"
 #include "platform/process/Spawn.h"
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

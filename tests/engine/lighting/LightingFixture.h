@@ -17,7 +17,7 @@
 #include "platform/kernel/NamedObjects.h"
 #include "platform/serial/PortNames.h"
 #include "platform/sim/lighting/SimulatedLightingController.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

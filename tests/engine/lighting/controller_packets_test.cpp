@@ -2,7 +2,7 @@
 // queries it asks, checked on a simulated controller.
 
 #include "LightingFixture.h"
-#include "support/PeerSyncClock.h"
+#include "support/peers/PeerSyncClock.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "LightingFixture.h"
 #include "engine/lighting/device/ControllerBridges.h"
-#include "support/PeerSyncClock.h"
+#include "support/peers/PeerSyncClock.h"
 
 using namespace std::chrono_literals;
 using kyv::sim::LightingControllerFamily;

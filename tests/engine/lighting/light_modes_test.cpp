@@ -74,7 +74,7 @@ TEST_F(LightModesTest, TheBoardCodeSwitchesTheFiducialLightingThroughItsLink)
     EXPECT_FALSE(lighting_link().SetFiducialLightingOn().has_value());
     EXPECT_TRUE(opto.lights.empty());
 
-    LightingForBoard lighting;
+    kyv::lighting::LightingForBoard lighting;
     const LinkInstallation<LightingLink> board = install_lighting_link(lighting);
     EXPECT_EQ(lighting_link().SetFiducialLightingOn(), 1);
     EXPECT_EQ(opto.lights.size(), 1u);

@@ -5,6 +5,8 @@
 namespace
 {
 
+using kyv::lighting::ReplyReader;
+
 struct ReplyCase
 {
     std::string input;

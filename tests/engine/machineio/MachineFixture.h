@@ -14,7 +14,7 @@
 #include "engine/machineio/status/MachineAlarms.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "engine/machineio/wrappers/MachineIOWrappers.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ protected:
     }
 
     kyv::testing::TempDrives drives;
-    MachineDevicesForFrame factory;
+    kyv::machineio::MachineDevicesForFrame factory;
     LinkInstallation<MachineDeviceFactory> factoryInstalled =
         install_machine_device_factory(factory);
     FakeMachineIO io;

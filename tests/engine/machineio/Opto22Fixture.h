@@ -17,7 +17,7 @@
 #include "engine/machineio/status/MachineAlarms.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "platform/sim/portboard/PortBoardSimulator.h"
-#include "support/DeviceOfType.h"
+#include "support/engine/DeviceOfType.h"
 
 #include <functional>
 #include <string>
@@ -84,7 +84,7 @@ protected:
     static int Port(int port) { return kyv::sim::PortBoard().Register(2 * port); }
 
     OlderConfigSettings savedConfig = older_config();
-    MachineDevicesForFrame devices;
+    kyv::machineio::MachineDevicesForFrame devices;
     LinkInstallation<MachineDeviceFactory> devicesInstalled =
         install_machine_device_factory(devices);
     CGlobalInfo info; // made after the factory: it has both rails' busy states

@@ -11,7 +11,7 @@
 #include "engine/machineio/devices/U500Opto22IO.h"
 #include "engine/machineio/devices/WinRTIO.h"
 #include "platform/sim/portboard/PortBoardSimulator.h"
-#include "support/DeviceOfType.h"
+#include "support/engine/DeviceOfType.h"
 
 #include <atomic>
 #include <thread>
@@ -41,7 +41,7 @@ protected:
         return RunCommand(u500_command, {"u500", "init", "0x300", "5", "fw", "param"});
     }
 
-    MachineDevicesForFrame factory;
+    kyv::machineio::MachineDevicesForFrame factory;
     CGlobalInfo info;
 };
 

@@ -7,7 +7,7 @@
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/machineio/legacy/OddRulers.h"
 #include "engine/machineio/links/XyMenuLink.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 #include "tools/roadworld/ConsoleCapture.h"
 
 #include <functional>

@@ -260,7 +260,7 @@ TEST_F(Opto22Test, TheMachineWatcherEntersTheEmergencyStopOnTheInput)
 {
     WriteConfig(kMachineMap);
     ASSERT_EQ(opto_init(), 0);
-    MachineLinkForControl machine;
+    kyv::machineio::MachineLinkForControl machine;
     auto machineInstalled = install_machine_link(machine);
     PortBoard().SetInput(0, 0xfe);
     CSystemState systemState(nullptr, nullptr);

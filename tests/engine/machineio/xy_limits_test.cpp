@@ -144,7 +144,7 @@ TEST_F(XyLimitsTest, LinePositionsAreTheRememberedPositionAndTheirOffsetGoesToTh
 TEST_F(XyLimitsTest, AnEmergencyStopCountedWhileGoHomeHomesMakesItHomeAgain)
 {
     StartMei();
-    MachineLinkForControl machine;
+    kyv::machineio::MachineLinkForControl machine;
     services.duringHoming = [&machine]
     { machine.SetEmergencyStopCount(machine.EmergencyStopCount() + 1); };
     EXPECT_EQ(go_home(1, nullptr), 0);

@@ -8,7 +8,7 @@
 #include "engine/machineio/legacy/StageStartupForFrame.h"
 #include "engine/machineio/legacy/XyTableMenu.h"
 #include "engine/machineio/links/XyMenuLink.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 #include "tools/roadworld/ConsoleCapture.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "engine/machineio/legacy/DriverTable.h"
 #include "engine/machineio/legacy/mei/MeiDriverState.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <cstring>
 

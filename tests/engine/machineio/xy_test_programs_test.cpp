@@ -3,7 +3,7 @@
 #include "StageFixture.h"
 
 #include "engine/machineio/legacy/XyTestPrograms.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 #include "tools/roadworld/ConsoleCapture.h"
 
 #include <algorithm>

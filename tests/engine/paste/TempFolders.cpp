@@ -1,7 +1,7 @@
 // Every test process gets its own temporary registry and drive set, so that
 // reading settings never touches the user's and tests run in parallel.
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

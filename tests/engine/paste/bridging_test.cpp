@@ -11,7 +11,7 @@
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
 #include "engine/results/ResultRecord.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <algorithm>
 #include <string>

@@ -21,10 +21,10 @@
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/links/OlderInspectionLink.h"
-#include "support/FixedScales.h"
-#include "support/GoldenImage.h"
-#include "support/ProjectFont.h"
-#include "support/TempDrives.h"
+#include "support/images/GoldenImage.h"
+#include "support/images/ProjectFont.h"
+#include "support/installation/TempDrives.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 

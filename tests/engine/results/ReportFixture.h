@@ -2,7 +2,7 @@
 // What the inspection-report tests share: temporary drives, a report
 // configuration in them, and xmllint as the outside reader of the files.
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/reports/QueuedRepFile.h"
-#include "support/FixedScales.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "engine/results/legacy/verdict/BoardVerdict.h"
 #include "engine/results/links/MesLink.h"
-#include "support/TempDrives.h"
-#include "support/WorkingFolder.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 

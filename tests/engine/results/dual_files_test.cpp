@@ -2,7 +2,7 @@
 #include "engine/results/dualfiles/DualFilesText.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

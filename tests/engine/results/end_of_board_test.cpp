@@ -30,9 +30,9 @@
 #include "engine/results/links/OlderInspectionLink.h"
 #include "engine/results/links/ResultsUnitLink.h"
 #include "engine/results/reports/PanelReport.h"
-#include "support/FixedScales.h"
-#include "support/SiteProgramStubs.h"
-#include "support/TempDrives.h"
+#include "support/installation/SiteProgramStubs.h"
+#include "support/installation/TempDrives.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 

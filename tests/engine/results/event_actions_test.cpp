@@ -1,7 +1,7 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/events/EventActions.h"
 #include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

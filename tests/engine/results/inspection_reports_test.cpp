@@ -10,7 +10,7 @@
 #include "engine/results/ResultRecord.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/reports/InspectionReportWriter.h"
-#include "support/FixedScales.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "engine/results/legacy/compressed/SplitOffsets.h"
 #include "engine/results/legacy/module/BoardAxisOffsets.h"
 #include "engine/results/legacy/module/RecordFields.h"
-#include "support/FixedScales.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 

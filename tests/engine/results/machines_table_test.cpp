@@ -2,7 +2,7 @@
 // the look-up by name.
 
 #include "engine/results/charts/MachinesTable.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

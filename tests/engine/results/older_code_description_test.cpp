@@ -12,7 +12,7 @@
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/links/ResultsUnitLink.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -27,10 +27,10 @@
 #include "engine/results/legacy/verdict/FalseFails.h"
 #include "engine/results/links/LaserCheckLink.h"
 #include "engine/results/links/OlderInspectionLink.h"
-#include "support/FixedScales.h"
-#include "support/SiteProgramStubs.h"
-#include "support/TempDrives.h"
-#include "support/WorkingFolder.h"
+#include "support/installation/SiteProgramStubs.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/WorkingFolder.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 

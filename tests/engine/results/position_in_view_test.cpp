@@ -12,7 +12,7 @@
 #include "engine/results/links/ClassifierResultsLink.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

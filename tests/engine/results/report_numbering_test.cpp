@@ -6,7 +6,7 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

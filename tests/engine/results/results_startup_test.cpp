@@ -2,7 +2,7 @@
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/ResultsStartup.h"
 #include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // engine's event queue.
 
 #include "engine/results/ResultsSummary.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include <gtest/gtest.h>
 

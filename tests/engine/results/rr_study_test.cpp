@@ -5,8 +5,8 @@
 #include "engine/results/legacy/ScanSettingsFile.h"
 #include "engine/results/repeatability/RrScript.h"
 #include "engine/results/repeatability/RrStudy.h"
-#include "support/TempDrives.h"
-#include "support/WorkingFolder.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "engine/results/legacy/ScanSettingsFile.h"
 
 #include "support/RunTool.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // working folder and the installation root point at it.
 
 #include "engine/frame/registry/RootPaths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/components/chip/ChipDistanceTraining.h"
+#include "engine/components/chip/locator/ChipDistanceTraining.h"
 #include "fuzz/common/FuzzFailure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool colour : {false, true})
     {
         std::string error;
-        const auto header = ParseFrameFileHeader(data, size, colour, error);
+        const auto header = kyv::acquisition::ParseFrameFileHeader(data, size, colour, error);
         if (header &&
             (header->width <= 0 || header->height <= 0 ||
              header->dataOffset + std::size_t(header->width) * header->height * (colour ? 3 : 1) !=

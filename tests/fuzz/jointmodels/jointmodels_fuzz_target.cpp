@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/components/joints/JointMvcFiles.h"
-#include "engine/components/joints/JointMvcLines.h"
-#include "engine/components/joints/JointMvcModels.h"
+#include "engine/components/joints/classifier/JointMvcFiles.h"
+#include "engine/components/joints/classifier/JointMvcLines.h"
+#include "engine/components/joints/classifier/JointMvcModels.h"
 #include "fuzz/common/FuzzFailure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

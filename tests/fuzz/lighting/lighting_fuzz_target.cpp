@@ -24,6 +24,8 @@
 namespace
 {
 
+using namespace kyv::lighting;
+
 // The light map's settle time passes on a test clock.
 void UseTestClock()
 {

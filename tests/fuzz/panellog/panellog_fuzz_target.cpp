@@ -2,7 +2,7 @@
 // may not crash or hang; what it takes back is written again as key lines,
 // which must read back to the same settings.
 
-#include "engine/inspection/unit/PanelLogFile.h"
+#include "engine/inspection/unit/reports/PanelLogFile.h"
 
 #include <cstdint>
 #include <cstdlib>

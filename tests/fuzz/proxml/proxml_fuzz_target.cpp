@@ -15,7 +15,7 @@
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/paste/calibration/PasteScales.h"
 #include "fuzz/driver/FuzzWorkspace.h"
-#include "support/PlanWorld.h"
+#include "support/scans/PlanWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -14,7 +14,7 @@
 #include "engine/inspection/legacy/images/ImageSaveState.h"
 #include "engine/inspection/legacy/images/SaveRequests.h"
 #include "engine/inspection/legacy/images/SavedImageHeader.h"
-#include "engine/inspection/unit/OlderCodeBridges.h"
+#include "engine/inspection/unit/oldercode/OlderCodeBridges.h"
 #include "fuzz/driver/FuzzPlanes.h"
 #include "fuzz/driver/FuzzWorkspace.h"
 

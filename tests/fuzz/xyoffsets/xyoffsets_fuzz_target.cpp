@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/components/leadrow/LocalOffsetFile.h"
-#include "engine/components/leadrow/LocalOffsets.h"
+#include "engine/components/leadrow/offsets/LocalOffsetFile.h"
+#include "engine/components/leadrow/offsets/LocalOffsets.h"
 #include "fuzz/driver/FuzzWorkspace.h"
 
 namespace

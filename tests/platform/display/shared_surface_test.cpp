@@ -2,7 +2,7 @@
 #include "platform/display/SharedSurface.h"
 #include "platform/display/SurfaceLayout.h"
 #include "platform/kernel/NamedObjects.h"
-#include "support/TestDisplayNamespace.h"
+#include "support/installation/TestDisplayNamespace.h"
 
 #include <gtest/gtest.h>
 

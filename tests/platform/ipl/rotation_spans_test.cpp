@@ -17,7 +17,7 @@
 #include "IplTestSupport.h"
 #include "platform/ipl/Geometry.h"
 #include "platform/ipl/Parallel.h"
-#include "support/GuardedPixels.h"
+#include "support/images/GuardedPixels.h"
 
 using namespace kyv::ipl;
 using namespace kyv::ipl::testing;

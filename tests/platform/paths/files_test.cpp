@@ -1,6 +1,6 @@
 #include "platform/paths/Files.h"
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

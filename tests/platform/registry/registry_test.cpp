@@ -1,7 +1,7 @@
 #include "platform/registry/HiveStore.h"
 #include "platform/registry/KeyTree.h"
 #include "platform/registry/Registry.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/serial/SerialPort.h"
 #include "platform/sim/serial/PseudoTerminal.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

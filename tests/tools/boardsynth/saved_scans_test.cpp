@@ -5,12 +5,12 @@
 
 #include "tools/boardsynth/lib/SavedScans.h"
 
-#include "engine/inspection/unit/PanelLogFile.h"
+#include "engine/inspection/unit/reports/PanelLogFile.h"
 #include "platform/sim/scene/BoardScene.h"
 #include "tools/simmachine/lib/ProfileFiles.h"
 
 #include "support/RunTool.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/process/Spawn.h"
 #include "platform/registry/Regedit4.h"
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 
 #include "engine/inspection/plan/ProXmlFile.h"
 #include "platform/paths/Files.h"
+#include "platform/text/Text.h"
 
 #include <fstream>
 #include <set>
@@ -23,19 +24,7 @@ constexpr std::uintmax_t kMaxConfigBytes = 1u << 20;
 
 std::string XmlEscaped(std::string_view text)
 {
-    std::string out;
-    for (const char c : text)
-    {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
+    return kyv::text::EscapeXml(text, kyv::text::kXmlEscapeBasic);
 }
 
 // Sets a top-level value of the board settings text; false when it has no

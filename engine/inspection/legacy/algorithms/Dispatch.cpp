@@ -4,6 +4,7 @@
 
 #include "engine/board/legacy/geometry/LocalFiducials.h"
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
+#include "engine/inspection/legacy/algorithms/ComponentAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/algorithms/RowJointChecks.h"
 #include "engine/inspection/legacy/algorithms/TypeStats.h"
@@ -44,76 +45,10 @@ DispatchState& DispatchOfScan()
     return scan_context().road.dispatch;
 }
 
-struct DispatchAlgEntryTable
-{
-    std::mutex mutex;
-    std::map<std::string, AlgEntry> entries;
-};
-
-// Never destroyed: the engine program's objects remove their entries when
-// they go, which at the process's exit may be after this table's turn.
-DispatchAlgEntryTable& DispatchRegisteredEntries()
-{
-    // Never destroyed: the engine's links remove their entries when the
-    // process ends, after the function statics made later are gone.
-    static DispatchAlgEntryTable& table = *new DispatchAlgEntryTable;
-    return table;
-}
-
 bool& DispatchNoAlgorithmFlag()
 {
     static bool flag = false;
     return flag;
-}
-
-// The built-in entries of this road; the rest are registered by their
-// issues.
-AlgEntry DispatchBuiltInEntry(char letter, const std::string& type)
-{
-    const bool paste = type.size() >= 2 && type[0] == 'p' && type[1] == 'a';
-    switch (letter)
-    {
-    case 'd':
-        return [](const AlgEntryCall& c, AlgResults& r)
-        { return proc_box_stats(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.type, r); };
-    case 'p':
-        if (paste)
-            return {};
-        return [](const AlgEntryCall& c, AlgResults& r) {
-            return histogram_presence_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type,
-                                            r);
-        };
-    case 'u':
-        return [](const AlgEntryCall& c, AlgResults& r)
-        { return region_stats_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); };
-    case 'y':
-        return [](const AlgEntryCall& c, AlgResults& r)
-        { return focus_of_box(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, r); };
-    default:
-        break;
-    }
-    if (letter < 'a' || letter > 'z' || std::strchr("ghimno", letter) != nullptr)
-        return [](const AlgEntryCall& c, AlgResults& r)
-        { return no_algorithm_entry(c.x1, c.y1, c.x2, c.y2, r); };
-    return {};
-}
-
-std::string DispatchEntryKey(const std::string& type)
-{
-    if (type.size() >= 2 && type[0] == 'p' && type[1] == 'a')
-        return "pa";
-    return type.empty() ? std::string() : type.substr(0, 1);
-}
-
-AlgEntry DispatchFindEntry(const std::string& type)
-{
-    const char letter = type.empty() ? '\0' : type[0];
-    if (AlgEntry builtIn = DispatchBuiltInEntry(letter, type))
-        return builtIn;
-    DispatchAlgEntryTable& t = DispatchRegisteredEntries();
-    std::lock_guard lock(t.mutex);
-    const auto it = t.entries.find(DispatchEntryKey(type));
-    return it == t.entries.end() ? AlgEntry{} : it->second;
 }
 
 bool DispatchNameIsSplit(const std::string& name)
@@ -258,21 +193,6 @@ OlderRoadSteps& older_road_steps()
 {
     static OlderRoadSteps steps;
     return steps;
-}
-
-void register_alg_entry(const std::string& letter, AlgEntry entry)
-{
-    DispatchAlgEntryTable& t = DispatchRegisteredEntries();
-    std::lock_guard lock(t.mutex);
-    if (entry)
-        t.entries[letter] = std::move(entry);
-    else
-        t.entries.erase(letter);
-}
-
-bool alg_entry_registered(const std::string& type)
-{
-    return static_cast<bool>(DispatchFindEntry(type));
 }
 
 void show_device_dimensions(int dsp)
@@ -512,7 +432,7 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
 
     int doCorrect = 1;
     DispatchNoAlgorithmFlag() = false;
-    const AlgEntry entry = DispatchFindEntry(type);
+    const AlgEntry entry = component_algorithm_for_type(type);
     if (!entry)
     {
         SCAN_LOG("test_a_single_component",

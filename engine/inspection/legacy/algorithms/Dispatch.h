@@ -2,30 +2,14 @@
 // The per-device inspection dispatch of the older 2-D road: the box
 // prepared (rotation of skewed parts, fiducial and view corrections, the
 // type's search box, bounds), the algorithm chosen by the first letter of the
-// device type, its results corrected and checked. Algorithm entries of later
-// issues register under their letter; a letter nobody registered fails its
+// device type, its results corrected and checked. The algorithms are those of
+// the 2-D family (ComponentAlgorithms.h); a key nobody registered fails its
 // component with a logged error.
 
 #include "engine/inspection/legacy/algorithms/AlgResults.h"
+#include "engine/inspection/legacy/algorithms/ComponentAlgorithms.h"
 
-#include <functional>
 #include <string>
-
-struct AlgEntryCall
-{
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    int dsp = 0;
-    int ori = 0;
-    std::string name;
-    std::string type;
-};
-using AlgEntry = std::function<int(const AlgEntryCall& call, AlgResults& results)>;
-
-// Registers the entry of a type letter ('a'-'z'); "pa" registers the paste
-// entry (types beginning "pa"). An empty entry removes it.
-void register_alg_entry(const std::string& letter, AlgEntry entry);
-// Whether a type name's letter has an entry (built-in or registered).
-bool alg_entry_registered(const std::string& type);
 
 int proc_pcb_dev(int x1, int y1, int x2, int y2, AlgResults& results, int dsp,
                  const std::string& type, const std::string& name, int ori);

@@ -15,8 +15,8 @@
 #include "engine/inspection/legacy/views/ViewsTable.h"
 #include "engine/inspection/links/FiducialRunLink.h"
 #include "engine/inspection/plan/PASPlanGenerator.h"
-#include "engine/inspection/unit/DefaultBoard.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/inspection/unit/engineunit/DefaultBoard.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/repeatability/RrStudy.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/frame/log/Console.h"
 #include "platform/paths/Files.h"
+#include "platform/text/WholeNumbers.h"
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -33,12 +33,8 @@ std::string_view NextToken(std::string_view& line)
 
 std::optional<int> ParmNumber(std::string_view token)
 {
-    if (!token.empty() && token.front() == '+')
-        token.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc{} || end != token.data() + token.size() || value < 0 ||
-        value > kMaxCorrParmValue)
+    const std::optional<int> value = kyv::text::WholeInt(token, kyv::text::PlusSign::Allowed);
+    if (!value || *value < 0 || *value > kMaxCorrParmValue)
         return std::nullopt;
     return value;
 }

@@ -8,7 +8,7 @@
 #include "engine/inspection/legacy/images/SavedImageFiles.h"
 #include "engine/inspection/legacy/images/SavedImageHeader.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
-#include "engine/inspection/unit/OlderCodeBridges.h"
+#include "engine/inspection/unit/oldercode/OlderCodeBridges.h"
 
 #include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/library/AutomaticTypes.h"

@@ -24,7 +24,7 @@
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/legacy/images/SavedImageLoader.h"
 #include "engine/inspection/links/SavedImageRunNeighbours.h"
-#include "engine/inspection/unit/OlderCodeBridges.h"
+#include "engine/inspection/unit/oldercode/OlderCodeBridges.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"

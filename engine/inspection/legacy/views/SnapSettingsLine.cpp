@@ -2,8 +2,8 @@
 
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
+#include "platform/text/WholeNumbers.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -36,10 +36,7 @@ std::string_view NextSnapWord(std::string_view& text)
 
 bool WholeNumber(std::string_view word, int& value)
 {
-    if (!word.empty() && word.front() == '+')
-        word.remove_prefix(1);
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return error == std::errc{} && end == word.data() + word.size() && !word.empty();
+    return kyv::text::ReadWholeInt(word, value, kyv::text::PlusSign::Allowed);
 }
 
 // The snap settings the board scan keeps outside its flags.

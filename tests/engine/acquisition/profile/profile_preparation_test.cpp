@@ -6,7 +6,7 @@
 #include "engine/acquisition/profile/ComputedProfile.h"
 #include "engine/acquisition/profile/ProfilePreparation.h"
 #include "engine/frame/log/Log.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "engine/board/legacy/cad/viewgen/PlacementScan.h"
 #include "engine/board/legacy/cad/viewgen/ViewFromPlacement.h"
-#include "support/WorkingFolder.h"
+#include "support/installation/WorkingFolder.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 
 #include "../types/LegacyFixture.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <map>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include "engine/image/display/DirectDisplay.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/GraphicsList.h"
-#include "support/FixedScales.h"
+#include "support/scans/FixedScales.h"
 
 #include <gtest/gtest.h>
 

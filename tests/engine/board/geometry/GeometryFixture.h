@@ -8,7 +8,7 @@
 #include "engine/board/legacy/geometry/PanelGeometry.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/ResultsLink.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

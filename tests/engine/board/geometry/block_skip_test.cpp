@@ -13,7 +13,7 @@
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/image/display/ImagePlanes.h"
-#include "support/FixedScales.h"
+#include "support/scans/FixedScales.h"
 
 #include <cstring>
 

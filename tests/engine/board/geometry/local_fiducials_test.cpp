@@ -6,7 +6,7 @@
 #include "engine/board/legacy/geometry/LocalFiducials.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/image/display/ImagePlanes.h"
-#include "support/FixedScales.h"
+#include "support/scans/FixedScales.h"
 
 #include <array>
 

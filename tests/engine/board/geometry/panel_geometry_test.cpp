@@ -5,7 +5,7 @@
 #include "GeometryFixture.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
-#include "support/FixedScales.h"
+#include "support/scans/FixedScales.h"
 
 #include <cmath>
 #include <numbers>

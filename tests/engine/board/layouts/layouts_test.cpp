@@ -14,7 +14,7 @@
 #include "engine/image/ImageOperations.h"
 #include "engine/image/PnmFile.h"
 #include "support/RunTool.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 namespace
 {

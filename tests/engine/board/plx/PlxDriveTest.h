@@ -2,7 +2,7 @@
 // A drive folder and registry of its own for each test; c:\zqx\ is the
 // installation folder.
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <filesystem>
 #include <string>

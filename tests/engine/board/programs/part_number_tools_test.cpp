@@ -4,7 +4,7 @@
 #include "engine/board/legacy/cad/OddParts.h"
 #include "engine/board/legacy/cad/PartNumberTools.h"
 #include "engine/board/legacy/library/DatabaseMaintenance.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <cstring>
 #include <utility>

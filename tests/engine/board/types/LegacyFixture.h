@@ -14,7 +14,7 @@
 #include "engine/board/links/OlderConsole.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/links/InspectionUnitLink.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

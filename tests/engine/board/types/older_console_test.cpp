@@ -1,7 +1,7 @@
 // The board code's console asks the one console input.
 
 #include "engine/board/links/OlderConsole.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <gtest/gtest.h>
 

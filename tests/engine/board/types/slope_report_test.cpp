@@ -4,7 +4,7 @@
 
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/model/SlopeModel.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "engine/board/legacy/model/RouteOrder.h"
 #include "engine/board/legacy/program/ViewOffsets.h"
 #include "engine/frame/legacy/OperatorScreen.h"
-#include "support/InstalledEngineLinks.h"
+#include "support/engine/InstalledEngineLinks.h"
 #include "tools/boardsynth/lib/BoardSynth.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/OlderConsole.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

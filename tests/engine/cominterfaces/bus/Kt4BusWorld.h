@@ -7,10 +7,10 @@
 // deposit per panel as the default board; `gdbus monitor` records the
 // engine's signals from the start of each test.
 
-#include "SimulatedInstallation.h"
 #include "engine/frame/startup/bus/BusTools.h"
+#include "support/installation/SimulatedInstallation.h"
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>

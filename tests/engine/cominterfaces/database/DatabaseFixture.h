@@ -6,7 +6,7 @@
 // types with "a1" variants and one "e" type. Every console text of the
 // library code is recorded.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/LegacyOutput.h"

@@ -3,7 +3,7 @@
 
 #include "engine/cominterfaces/inspect/CIInspect.h"
 #include "engine/cominterfaces/inspect/EpcPanelFile.h"
-#include "engine/program/InterfaceServicesForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "platform/com/HResult.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"

@@ -17,10 +17,10 @@
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
-#include "engine/program/InterfaceServicesForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "platform/com/Conversions.h"
-#include "support/GoldenImage.h"
-#include "support/ProjectFont.h"
+#include "support/images/GoldenImage.h"
+#include "support/images/ProjectFont.h"
 #include "tools/roadworld/TempDrives.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "engine/frame/config/InspUnitConfigPointer.h"
 #include "engine/frame/config/OfflineStation.h"
 #include "engine/frame/registry/RootPaths.h"
-#include "engine/program/InterfaceServicesForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "platform/registry/Registry.h"
 #include "tools/roadworld/TempDrives.h"
 #include "tools/roadworld/UnitWorld.h"

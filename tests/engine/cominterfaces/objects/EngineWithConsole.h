@@ -3,7 +3,7 @@
 // sink is the message list box's window while the test runs.
 
 #include "ConsoleLines.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/frame/startup/GlobalInfo.h"
 

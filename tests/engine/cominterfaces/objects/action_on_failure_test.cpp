@@ -4,7 +4,7 @@
 // inspected locations with their summary, the error texts and the edits
 // handed to their owners.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/BoardElements.h"
 #include "engine/board/legacy/model/BoardModel.h"

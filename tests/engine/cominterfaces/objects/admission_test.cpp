@@ -4,7 +4,7 @@
 // the values it was given; in the two busy states nothing but Home reaches
 // the table.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"

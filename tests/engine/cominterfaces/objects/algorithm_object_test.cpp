@@ -3,7 +3,7 @@
 // the edit of values; the description filter on a table of its own.
 
 #include "support/ComArrays.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
@@ -13,6 +13,8 @@
 #include "engine/cominterfaces/algorithm/TwoTerminalTypes.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
+#include "engine/inspection/legacy/algorithms/ComponentAlgorithms.h"
+#include "engine/program/components/AlgorithmCatalogueForEngine.h"
 #include "platform/com/Conversions.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +327,47 @@ TEST_F(AlgorithmObject, SearchAreaTakesTwiceTheCornerDistance)
     EXPECT_EQ(Planted(kPasteType).params[0], 10);
 }
 
+TEST_F(AlgorithmObject, TheBusListsAndNamesWhatTheDispatchRuns)
+{
+    // A primary 2-D algorithm registered under a key letter (freed of the
+    // engine's body edges): the bus lists it and names it for its types, and
+    // the dispatch runs it for them; once removed, both have forgotten it.
+    remove_component_algorithm("Body edges");
+    kyv::algorithms::AlgorithmDescription body;
+    body.name = "Test body";
+    body.keyLetters = "q";
+    body.helpResourceId = 4242;
+    body.primary = true;
+    ASSERT_TRUE(register_component_algorithm(body, "q",
+                                             [](const AlgEntryCall&, AlgResults&) { return 7; }));
+
+    Variant list;
+    ASSERT_EQ(object_.GetPrimaryAlgorithms(&list), S_OK);
+    ASSERT_EQ(list.GetArray().Count(), 3u);
+    sAlgorithm listed;
+    ASSERT_TRUE(FromRecord(list.GetArray().At(2).GetRecord(), listed));
+    EXPECT_EQ(listed.name.str(), "Test body");
+    EXPECT_EQ(listed.keyLetters.str(), "q");
+    EXPECT_EQ(listed.helpResourceId, 4242);
+    Bstr named;
+    ASSERT_EQ(object_.GetAlgorithmName(Bstr("q1"), &named), S_OK);
+    EXPECT_EQ(named.str(), component_algorithm_name_for_type("q1"));
+    EXPECT_EQ(named.str(), "Test body");
+    AlgResults results{};
+    EXPECT_EQ(component_algorithm_for_type("q1")(AlgEntryCall{}, results), 7);
+    // The built-in ellipse is one entry too.
+    ASSERT_EQ(object_.GetAlgorithmName(Bstr("e_round"), &named), S_OK);
+    EXPECT_EQ(named.str(), component_algorithm_name_for_type("e_round"));
+
+    remove_component_algorithm("Test body");
+    Variant after;
+    ASSERT_EQ(object_.GetPrimaryAlgorithms(&after), S_OK);
+    EXPECT_EQ(after.GetArray().Count(), 2u);
+    ASSERT_EQ(object_.GetAlgorithmName(Bstr("q1"), &named), S_OK);
+    EXPECT_EQ(named.str(), "");
+    EXPECT_FALSE(has_component_algorithm("q1"));
+}
+
 TEST(AlgorithmTable, ModeFilterKeepsOrderAndFullTablePositions)
 {
     using namespace kyv::cominterfaces;
@@ -355,7 +398,12 @@ TEST(AlgorithmTable, ModeFilterKeepsOrderAndFullTablePositions)
                       rows[static_cast<std::size_t>(c.positions[i])].description.name);
     }
     // The built-in descriptions are enabled in every mode.
-    const std::vector<ParameterRow>& paste = algorithm_table().front().parameters;
+    kyv::program::AlgorithmCatalogueForEngine catalogue;
+    const LinkInstallation<AlgorithmCatalogueLink> installed =
+        install_algorithm_catalogue_link(catalogue);
+    const std::vector<AlgorithmRow> table = algorithm_table();
+    ASSERT_FALSE(table.empty());
+    const std::vector<ParameterRow>& paste = table.front().parameters;
     EXPECT_EQ(enabled_positions(paste, kAlgorithmMode2D).size(), paste.size());
     EXPECT_EQ(enabled_positions(paste, kAlgorithmMode3D).size(), paste.size());
 }

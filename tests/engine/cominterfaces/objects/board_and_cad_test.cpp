@@ -4,8 +4,8 @@
 // the placement file's width, the panel count and the insertion mark.
 
 #include "GeometryFixture.h"
-#include "support/FixedScales.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
+#include "support/scans/FixedScales.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/DisplayGrabLink.h"
@@ -20,7 +20,7 @@
 #include "engine/image/display/GraphicsList.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
-#include "engine/program/InterfaceServicesForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "platform/com/Conversions.h"
 #include "platform/paths/Paths.h"
 

@@ -4,7 +4,7 @@
 // emergency stop.
 
 #include "support/ComArrays.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"

@@ -2,7 +2,7 @@
 // into an existing folder on a worker, and the names and folders that
 // start nothing.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/frame/control/Control.h"

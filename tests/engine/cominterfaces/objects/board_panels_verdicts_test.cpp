@@ -4,7 +4,7 @@
 // 1 keeps the old one), the forced verdicts, the barcode cut at 255
 // characters and the last report's path.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/control/Control.h"

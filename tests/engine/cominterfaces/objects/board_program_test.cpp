@@ -5,7 +5,7 @@
 // inspection).
 
 #include "CadFiles.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/legacy/cad/viewgen/ViewFromPlacement.h"
 #include "engine/board/legacy/model/BoardModel.h"

@@ -3,7 +3,7 @@
 // initialised inspection unit.
 
 #include "CadFiles.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/BoardInfo.h"
 #include "engine/board/legacy/cad/viewgen/ViewFromPlacement.h"

@@ -4,7 +4,7 @@
 // back line offsets the board by the distance between the lines, the front
 // line's takes the offset off.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/cominterfaces/stage/DisplayToTable.h"
 #include "engine/frame/control/Control.h"

@@ -19,7 +19,7 @@
 #include "engine/paste/calibration/pas/PasCalibration.h"
 #include "platform/com/Conversions.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

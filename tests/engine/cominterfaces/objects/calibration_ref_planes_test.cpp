@@ -3,7 +3,7 @@
 // board's ".pro.xml" keys and the refusal of vendor names that are not file
 // names.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/paste/refplanes/RefPlaneManager.h"

@@ -3,7 +3,7 @@
 // written, started or deleted, and a path that still leads out once
 // resolved is refused with E_INVALIDARG.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"

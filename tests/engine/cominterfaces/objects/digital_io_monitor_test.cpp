@@ -2,7 +2,7 @@
 // through the engine object: the configured lines by name, and the monitor
 // that reports a changed input to the GUI until it is stopped.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
@@ -13,8 +13,8 @@
 #include "engine/machineio/opto22/Opto22Module.h"
 #include "platform/com/Conversions.h"
 #include "platform/sim/portboard/PortBoardSimulator.h"
-#include "support/DeviceOfType.h"
-#include "support/TempDrives.h"
+#include "support/engine/DeviceOfType.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ protected:
         return static_cast<std::size_t>(std::count(events.begin(), events.end(), line));
     }
 
-    MachineDevicesForFrame devices_;
+    kyv::machineio::MachineDevicesForFrame devices_;
     kyv::testing::InProcessEngine engine_;
     CComKT4& object_ = engine_.Object();
 };

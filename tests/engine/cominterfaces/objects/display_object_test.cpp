@@ -3,7 +3,7 @@
 // results drawing and the current device name's field.
 
 #include "ConsoleLines.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/cominterfaces/aof/CurrentDevice.h"
 #include "engine/cominterfaces/links/ResultChartsLink.h"

@@ -5,7 +5,7 @@
 // Moves, pictures and scores run on the virtual machine's road cases.
 
 #include "support/ComArrays.h"
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/cad/DatabaseMap.h"

@@ -2,7 +2,7 @@
 // state, the inspect-all training requests, and the production, training
 // and result controls through the engine object.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "Veskor/VeskorAdmission.h"
 #include "engine/board/BoardInfo.h"
@@ -15,7 +15,7 @@
 #include "engine/frame/control/SystemState.h"
 #include "engine/inspection/legacy/fiducials/FiducialInspectionFlags.h"
 #include "engine/inspection/unit/InspectionUnit.h"
-#include "engine/program/InterfaceServicesForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "platform/com/Conversions.h"
 #include "platform/time/Clock.h"

@@ -1,7 +1,7 @@
 // The options object's log, graphics-mode, error-image and action-on-failure
 // methods and the GUI's start-up methods, through the engine object.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/cominterfaces/links/PyramidSettingLink.h"
 #include "engine/frame/config/OfflineStation.h"

@@ -2,7 +2,7 @@
 // remake type, automatic-bridging values, the older diagnostics log and the
 // time-stamp file, through the engine object.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/comobject/operations/ParameterConversions.h"

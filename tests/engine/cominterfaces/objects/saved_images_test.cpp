@@ -3,9 +3,9 @@
 // flags around a load, the preview copy, the image directory, the crawl
 // test's steps, and the names the image-saving object takes and gives.
 
-#include "support/GoldenImage.h"
-#include "support/InProcessEngine.h"
-#include "support/ProjectFont.h"
+#include "support/engine/InProcessEngine.h"
+#include "support/images/GoldenImage.h"
+#include "support/images/ProjectFont.h"
 
 #include "engine/board/legacy/library/InFilesFlag.h"
 #include "engine/cominterfaces/aof/CurrentDevice.h"

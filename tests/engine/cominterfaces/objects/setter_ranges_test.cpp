@@ -1,7 +1,7 @@
 // The options object's automatic bridging values refuse numbers outside the
 // range the board load takes them in: E_INVALIDARG, and the file is kept.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"

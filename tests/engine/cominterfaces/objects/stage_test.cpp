@@ -1,7 +1,7 @@
 // The stage object through the engine object on the dummy table: jog, moves
 // to a table point, accelerations and homing.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"

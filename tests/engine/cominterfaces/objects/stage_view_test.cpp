@@ -3,7 +3,7 @@
 // navigation over a small view table, through the engine object on the
 // dummy table.
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
@@ -15,8 +15,8 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/paste/calibration/PasteScales.h"
-#include "engine/program/BoardEditsForOperator.h"
-#include "engine/program/InterfaceServicesForEngine.h"
+#include "engine/program/board/BoardEditsForOperator.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 
 #include <gtest/gtest.h>
 

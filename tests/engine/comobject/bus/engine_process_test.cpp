@@ -7,7 +7,7 @@
 #include "platform/instance/Pelorin.h"
 #include "platform/kernel/SharedEvent.h"
 #include "platform/process/Spawn.h"
-#include "support/EngineOnBus.h"
+#include "support/engine/EngineOnBus.h"
 
 #include <gtest/gtest.h>
 

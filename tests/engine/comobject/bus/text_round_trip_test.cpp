@@ -9,7 +9,7 @@
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/board/plx/PlxFakes.h"
 #include "platform/com/Conversions.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

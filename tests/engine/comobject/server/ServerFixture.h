@@ -5,9 +5,9 @@
 // killed, so calls can be made to block.
 
 #include "ControlFixture.h"
-#include "EngineStartupFixture.h"
 #include "SimulatedMachine.h"
 #include "TestKT4.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "Veskor/VeskorProxy.h"
 #include "engine/comobject/ComKT4.h"

@@ -2,7 +2,7 @@
 // barcode, anything else "BarCode" with an error line; the file is consumed.
 
 #include "engine/frame/barcode/SubstituteBarcodes.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

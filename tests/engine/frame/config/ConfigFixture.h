@@ -6,7 +6,7 @@
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
 #include "engine/frame/registry/RootPaths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

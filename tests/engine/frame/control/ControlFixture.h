@@ -7,7 +7,7 @@
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

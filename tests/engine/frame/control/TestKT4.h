@@ -8,7 +8,7 @@
 #include "engine/comobject/operations/InstallImplementation.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
-#include "support/IdleKT4.h"
+#include "support/engine/IdleKT4.h"
 
 #include <atomic>
 

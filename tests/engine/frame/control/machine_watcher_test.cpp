@@ -6,7 +6,7 @@
 
 #include "engine/frame/control/MachineWatcher.h"
 #include "engine/frame/legacy/OperatorScreen.h"
-#include "support/IdleEngineStarts.h"
+#include "support/engine/IdleEngineStarts.h"
 
 namespace
 {

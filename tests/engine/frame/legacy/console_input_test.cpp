@@ -6,7 +6,7 @@
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/ConsoleInput.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
-#include "support/LocalTime.h"
+#include "support/peers/LocalTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "LogFixture.h"
-#include "support/LocalTime.h"
+#include "support/peers/LocalTime.h"
 
 #include "engine/frame/links/CrashLogLink.h"
 #include "engine/frame/log/CrashLog.h"

@@ -1,5 +1,5 @@
 #include "LogFixture.h"
-#include "support/LocalTime.h"
+#include "support/peers/LocalTime.h"
 
 #include "engine/frame/log/FileLog.h"
 #include "platform/time/Clock.h"

@@ -2,7 +2,7 @@
 // test, one outside it (socat).
 
 #include "engine/frame/net/SocketLink.h"
-#include "support/LoopbackPeer.h"
+#include "support/peers/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/frame/registry/RegistryKey.h"
 #include "platform/registry/Registry.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

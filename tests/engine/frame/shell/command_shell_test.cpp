@@ -1,7 +1,7 @@
 #include "engine/frame/legacy/CommandShell.h"
 #include "engine/frame/legacy/ZodeShell.h"
 #include "engine/frame/log/Console.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

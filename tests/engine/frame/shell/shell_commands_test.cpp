@@ -2,7 +2,7 @@
 #include "engine/frame/log/LogState.h"
 #include "engine/frame/shell/ShellCommands.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

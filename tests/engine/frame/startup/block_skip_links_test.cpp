@@ -2,7 +2,7 @@
 // camera: the table through the older table layer, the grab through the
 // engine's frame store (single-file, so it is there once the engine runs).
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/TableMoveLink.h"

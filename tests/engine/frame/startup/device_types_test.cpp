@@ -2,7 +2,7 @@
 // with its own registry values, without a step knowing it; a failing
 // device's text becomes the start-up's error text.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/acquisition/framestore/FrameStoreForFrame.h"
 #include "engine/frame/startup/GlobalInfo.h"
@@ -43,7 +43,7 @@ DeviceMade<CBaseFS> MakeReplay(const kyv::devices::FrameStoreRequest& request,
         std::optional<int> Number(const char*) override { return std::nullopt; }
     } single;
     single.file = *theAsked.back().file;
-    FrameStoreForFrame library;
+    kyv::acquisition::FrameStoreForFrame library;
     return kyv::devices::MakeDevice(
         kyv::devices::FindDeviceType(library.Types(), std::string_view("singlefile")), request,
         single);
@@ -70,11 +70,11 @@ public:
     void WithdrawImagePlanes() override { real_.WithdrawImagePlanes(); }
 
 private:
-    FrameStoreForFrame real_;
+    kyv::acquisition::FrameStoreForFrame real_;
 };
 
 // The machine I/O of the engine's library, whose line cannot open.
-class UnopenableMachineIO final : public MachineDevicesForFrame
+class UnopenableMachineIO final : public kyv::machineio::MachineDevicesForFrame
 {
 public:
     DeviceStatus InitialiseMachineIO(CBaseMachineIO&,

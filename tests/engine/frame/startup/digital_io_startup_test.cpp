@@ -2,7 +2,7 @@
 // U500 board: the start-up script selects the U500 driver and opens the
 // board with its "init" line; without that line the device cannot start.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/machineio/devices/U500Opto22IO.h"

@@ -2,7 +2,7 @@
 // attempts, each after a release and a wait of one second on the engine's
 // clock, with a camera reset after every further failure.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/acquisition/framestore/FrameStoreForFrame.h"
 #include "engine/cominterfaces/kt4/CIKT4.h"
@@ -59,7 +59,7 @@ public:
 
 private:
     int failures_;
-    FrameStoreForFrame real_;
+    kyv::acquisition::FrameStoreForFrame real_;
 };
 
 class FrameStoreRetries : public EngineStartupTest

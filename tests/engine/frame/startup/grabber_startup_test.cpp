@@ -1,7 +1,7 @@
 // The frame-store start-up step with the frame grabber on the simulated
 // grabber and camera.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/frame/log/Log.h"

@@ -2,7 +2,7 @@
 // subsystem: PLC and machine I/O settings, the AWA widths, and the frame
 // object's own small operations.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ZQXFrame.h"
@@ -84,7 +84,7 @@ const kyv::devices::PLCType kTestPLCTypes[] = {{"cqm1", &MakeTestPLC}};
 const kyv::devices::MachineIOType kTestMachineIOTypes[] = {{"default", &MakeTestMachineIO}};
 
 // The machine-I/O factory with the test devices.
-class TestMachineDevices final : public MachineDevicesForFrame
+class TestMachineDevices final : public kyv::machineio::MachineDevicesForFrame
 {
 public:
     TestMachineDevices()

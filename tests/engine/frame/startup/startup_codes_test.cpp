@@ -3,7 +3,7 @@
 // installation answers its own code and text, leaves no engine thread behind
 // and lets the good installation start again.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/frame/barcode/SubstituteBarcodes.h"
 #include "engine/frame/control/Control.h"

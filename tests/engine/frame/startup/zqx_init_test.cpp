@@ -2,7 +2,7 @@
 // engine started in process (single-file frame store), the MEI stage on the
 // simulated controller set up by "asalrc", and a board load that homes it.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "StageFixture.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/frame/xml/XmlDocument.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 namespace fs = std::filesystem;
 using namespace xercesc;

@@ -2,7 +2,7 @@
 // Shared by the CImage tests: a private drive folder per test, and views of
 // a CImage as an OpenCV matrix.
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

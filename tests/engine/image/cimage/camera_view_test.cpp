@@ -13,9 +13,9 @@ using imagetest::DriveTest;
 namespace
 {
 
-ImageCalibration Calibration(double greyToHeight, int width, bool transformX = false)
+kyv::image::ImageCalibration Calibration(double greyToHeight, int width, bool transformX = false)
 {
-    return ImageCalibration{greyToHeight, 8.0, 1.0, width, transformX};
+    return kyv::image::ImageCalibration{greyToHeight, 8.0, 1.0, width, transformX};
 }
 
 } // namespace
@@ -24,7 +24,7 @@ TEST(CameraView, BaseShiftFollowsGreyPerLine)
 {
     CCameraViewConverter converter;
     EXPECT_FALSE(converter.IsBuilt());
-    converter.Update(ImageCalibration{1.0, 8.0, 0.5, 64, false});
+    converter.Update(kyv::image::ImageCalibration{1.0, 8.0, 0.5, 64, false});
     ASSERT_TRUE(converter.IsBuilt());
     EXPECT_EQ(converter.BaseRowCount(), 31);
     EXPECT_DOUBLE_EQ(converter.BaseShift(), 15.5);

@@ -23,9 +23,9 @@
 #include "engine/image/legacy/analysis/ClippedRulers.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "platform/display/DisplayHost.h"
-#include "support/ProjectFont.h"
-#include "support/TempDrives.h"
-#include "support/TestDisplayNamespace.h"
+#include "support/images/ProjectFont.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/TestDisplayNamespace.h"
 
 namespace
 {

@@ -233,11 +233,11 @@ TEST(ImageOperations, FillDarkGapsUsesTheInstalledCalibration)
     fill_dark_gaps_vertical(image, 5, 100.0, true);
     EXPECT_EQ(image.GetPixel(0, 1)[0], 9) << "no calibration, nothing filled";
     // 30 grey levels at 2 microns each: a 60-micron step.
-    struct Calibrated : ImageCalibrationLink
+    struct Calibrated : kyv::image::ImageCalibrationLink
     {
-        std::optional<ImageCalibration> Current() override
+        std::optional<kyv::image::ImageCalibration> Current() override
         {
-            return ImageCalibration{2.0, 8.0, 1.0, 100, false};
+            return kyv::image::ImageCalibration{2.0, 8.0, 1.0, 100, false};
         }
     } calibrated;
     const LinkInstallation installed = install_image_calibration_link(calibrated);

@@ -7,9 +7,9 @@
 #include "engine/image/display/GraphicsList.h"
 #include "engine/image/display/ScreenText.h"
 #include "platform/display/DisplayHost.h"
-#include "support/ProjectFont.h"
-#include "support/TempDrives.h"
-#include "support/TestDisplayNamespace.h"
+#include "support/images/ProjectFont.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/TestDisplayNamespace.h"
 
 #include <cstdlib>
 #include <filesystem>

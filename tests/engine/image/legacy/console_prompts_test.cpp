@@ -1,7 +1,7 @@
 // The older image library's number prompts read the console input's lines.
 
 #include "engine/image/legacy/OlderConsoleTools.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <gtest/gtest.h>
 

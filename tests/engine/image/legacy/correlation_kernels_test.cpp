@@ -10,7 +10,7 @@
 
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
-#include "support/GuardedPixels.h"
+#include "support/images/GuardedPixels.h"
 #include <sys/mman.h>
 #include <unistd.h>
 

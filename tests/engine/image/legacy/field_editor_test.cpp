@@ -4,8 +4,8 @@
 #include "engine/frame/log/LogState.h"
 #include "engine/image/legacy/FieldEditor.h"
 #include "platform/time/Clock.h"
-#include "support/ConsoleCapture.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ConsoleCapture.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <gtest/gtest.h>
 

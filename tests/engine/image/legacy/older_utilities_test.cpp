@@ -5,7 +5,7 @@
 #include "engine/image/legacy/OlderMouse.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

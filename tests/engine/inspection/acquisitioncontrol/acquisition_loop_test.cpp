@@ -8,7 +8,7 @@
 #include "engine/acquisition/stage/ScanSense.h"
 #include "engine/paste/calibration/CCalPaste.h"
 
-#include "support/PublishedCalPaste.h"
+#include "support/engine/PublishedCalPaste.h"
 
 #include <gtest/gtest.h>
 

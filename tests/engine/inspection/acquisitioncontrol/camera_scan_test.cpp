@@ -348,7 +348,7 @@ TEST_F(CameraScanTest, ASnapForTheDisplayIsRefusedWhileARunHoldsTheCamera)
             release.get_future().wait();
         });
     held.get_future().wait();
-    GlobalFrameStoreLink display;
+    kyv::acquisition::GlobalFrameStoreLink display;
     EXPECT_EQ(display.Operate(FrameStoreOperation::SelectAcquireBuffer, 0), 0);
     EXPECT_EQ(display.SnapAndShow(1), -1);
     EXPECT_FALSE(camera.ChannelExists());

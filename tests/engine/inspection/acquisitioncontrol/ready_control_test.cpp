@@ -2,7 +2,7 @@
 // the cutting of blocks handed in by a scripted source.
 
 #include "AcquisitionFixture.h"
-#include "support/BufferedImageSource.h"
+#include "support/scans/BufferedImageSource.h"
 
 #include "engine/acquisition/Channel.h"
 #include "engine/acquisition/methods/Sensor.h"

@@ -158,7 +158,8 @@ TEST_F(StageStrobeTest, ProfileFollowingScansStepZAlongTheProfile)
     // A scan too long for 2000 values takes a larger step; it is never refused.
     int step = 0;
     const std::vector<int> z = stage.ProfileZValues(0, 9999000, 1000, step);
-    EXPECT_LE(z.size(), static_cast<std::size_t>(DriverStageControl::kMaxZValues));
+    EXPECT_LE(z.size(),
+              static_cast<std::size_t>(kyv::acquisition::DriverStageControl::kMaxZValues));
     EXPECT_EQ(step, 5003);
     // 1999 steps (the last one short) fill the 2000 values with the given
     // step; 2000 steps take the least step that fits.

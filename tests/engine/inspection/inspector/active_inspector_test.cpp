@@ -6,7 +6,7 @@
 #include "engine/inspection/ResultOverlay.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

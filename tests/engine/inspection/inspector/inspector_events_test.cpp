@@ -3,7 +3,7 @@
 
 #include "InspectorFixture.h"
 
-#include "support/InProcessEngine.h"
+#include "support/engine/InProcessEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "engine/inspection/ResultOverlay.h"
 #include "engine/inspection/links/CalibratedOracleLink.h"
 #include "engine/inspection/links/ResultOverlayLinks.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

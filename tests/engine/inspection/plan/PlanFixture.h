@@ -17,9 +17,9 @@
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/paste/calibration/PasteScales.h"
 
-#include "support/PlanWorld.h"
 #include "support/RunTool.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
+#include "support/scans/PlanWorld.h"
 
 #include <gtest/gtest.h>
 

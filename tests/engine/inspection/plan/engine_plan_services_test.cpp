@@ -5,7 +5,7 @@
 #include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/paste/calibration/CCalPaste.h"
 
-#include "support/PublishedCalPaste.h"
+#include "support/engine/PublishedCalPaste.h"
 
 #include <gtest/gtest.h>
 

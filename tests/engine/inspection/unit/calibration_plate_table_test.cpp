@@ -3,7 +3,7 @@
 // texts, and the operator's advice message.
 
 #include "engine/inspection/overlay/OverlayFixture.h"
-#include "engine/inspection/unit/CalibrationPlateTable.h"
+#include "engine/inspection/unit/reports/CalibrationPlateTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the displayed image in its colour, the calibration's screen clears it.
 
 #include "engine/image/display/DirectDisplay.h"
-#include "engine/inspection/unit/DisplayForPaste.h"
+#include "engine/inspection/unit/engineunit/DisplayForPaste.h"
 #include "engine/paste/calibration/CalPasteScreen.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/frame/log/LogState.h"
 #include "engine/inspection/control/InspectionControl.h"
-#include "engine/inspection/unit/EngineInspectionUnit.h"
-#include "engine/inspection/unit/UnitForEngine.h"
+#include "engine/inspection/unit/engineunit/EngineInspectionUnit.h"
+#include "engine/inspection/unit/engineunit/UnitForEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
-#include "engine/inspection/unit/PanelLogFile.h"
+#include "engine/inspection/unit/reports/PanelLogFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"
 

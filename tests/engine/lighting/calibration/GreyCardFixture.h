@@ -165,11 +165,11 @@ public:
     ControllerWorld controllerWorld;
     std::shared_ptr<kyv::sim::LightModel> model = std::make_shared<kyv::sim::LightModel>();
     ModelFrameStore frameStore;
-    IntensityForLighting intensity;
+    kyv::paste::IntensityForLighting intensity;
     RecordingStage stage;
     BoardRunSwitch unit;
     LinkInstallation<AcquisitionLink> frameStoreInstalled = install_acquisition_link(frameStore);
-    LinkInstallation<IntensityCalibrationLink> intensityInstalled =
+    LinkInstallation<kyv::lighting::IntensityCalibrationLink> intensityInstalled =
         install_intensity_calibration_link(intensity);
     LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);
     LinkInstallation<InspectionUnitLink> unitInstalled = install_inspection_unit_link(unit);

@@ -1,7 +1,7 @@
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/lighting/control/LightingControl.h"
 #include "engine/lighting/legacy/LightModes.h"
-#include "engine/program/LightingForAcquisition.h"
+#include "engine/program/acquisition/LightingForAcquisition.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST_F(LightModeForAcquisitionTest, ReadsAndStoresTheOlderCodesCurrentLightMode)
 }
 
 // Holds scenarios without controllers, as an initialised control would.
-class ScenarioHolder final : public LightingControlBase
+class ScenarioHolder final : public kyv::lighting::LightingControlBase
 {
 public:
     ScenarioHolder()

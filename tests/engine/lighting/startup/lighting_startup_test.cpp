@@ -2,7 +2,7 @@
 // "default"), against a simulated LQC410 on a pseudo-terminal, and its end
 // with the engine's release.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/frame/startup/GlobalInfo.h"

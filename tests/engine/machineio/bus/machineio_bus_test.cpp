@@ -3,11 +3,11 @@
 // start-up handshakes, a PLC event reaches an outside client (gdbus monitor)
 // once as EvPlcEvent, and a silent PLC fails the start-up with code 14.
 
-#include "SimulatedInstallation.h"
 #include "engine/frame/startup/bus/BusTools.h"
+#include "support/installation/SimulatedInstallation.h"
 
 #include "platform/sim/plc/SimulatedPlc.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/kernel/NamedObjects.h"
 #include "platform/serial/PortNames.h"
 #include "platform/sim/plc/SimulatedPlc.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ struct RecordedCycle
     int inspectionTime;
 };
 
-class RecordingReports final : public MachineIOReports
+class RecordingReports final : public kyv::machineio::MachineIOReports
 {
 public:
     void PostEvent(int kind, int value1, int value2, int /*value3*/) override

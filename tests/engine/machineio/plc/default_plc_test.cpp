@@ -6,7 +6,7 @@
 #include "platform/serial/PortNames.h"
 #include "platform/sim/plc/SimulatedWidthPlc.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "engine/machineio/status/InputChangeHandler.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "platform/kernel/NamedObjects.h"
-#include "support/IdleEngineStarts.h"
+#include "support/engine/IdleEngineStarts.h"
 
 #include <atomic>
 #include <chrono>
@@ -58,7 +58,7 @@ template <class Done> bool Eventually(Done done)
 class MachineLinksTest : public MachineFixture
 {
 protected:
-    MachineLinkForControl machine;
+    kyv::machineio::MachineLinkForControl machine;
     LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
     ScriptedOpto opto;
     LinkInstallation<Opto22Link> optoInstalled = install_opto22_link(opto);

@@ -129,7 +129,7 @@ TEST_F(ProcessStatesTest, ASoftStopShowsTheSameStateAgain)
 
 TEST_F(ProcessStatesTest, TheOlderFrameCodesStatusReachesSetStatusThroughTheStageLink)
 {
-    StageLinkForFrame stage;
+    kyv::machineio::StageLinkForFrame stage;
     LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);
     set_machine_status(EMERGENCY_STOP);
     EXPECT_EQ(get_process_state(), EMERGENCY_STOP);

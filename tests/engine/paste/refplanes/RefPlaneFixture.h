@@ -6,7 +6,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/paste/refplanes/RefPlaneManager.h"
 #include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

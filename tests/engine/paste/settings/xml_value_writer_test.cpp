@@ -10,7 +10,7 @@
 #include "engine/paste/settings/XmlValueWriter.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

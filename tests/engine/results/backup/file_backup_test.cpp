@@ -2,7 +2,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/results/backup/FileBackup.h"
 #include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

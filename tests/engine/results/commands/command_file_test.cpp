@@ -7,7 +7,7 @@
 #include "engine/results/commands/CommandServices.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

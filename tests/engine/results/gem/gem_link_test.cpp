@@ -6,7 +6,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "engine/program/EngineLinks.h"
-#include "engine/program/ResultsForBoardScan.h"
+#include "engine/program/results/ResultsForBoardScan.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/gem/GemBoardReport.h"
@@ -20,7 +20,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/sim/gem/GemClient.h"
 #include "platform/sim/gem/GemServerStandIn.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "engine/results/hosts/HostLink.h"
 #include "engine/results/hosts/HostMessages.h"
 #include "platform/paths/Paths.h"
-#include "support/LoopbackPeer.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
+#include "support/peers/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
 

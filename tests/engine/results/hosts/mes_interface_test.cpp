@@ -5,7 +5,7 @@
 #include "engine/results/hosts/MesInterface.h"
 #include "engine/results/hosts/MesOutput.h"
 #include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"
 #include "support/RunTool.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

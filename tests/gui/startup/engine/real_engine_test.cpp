@@ -19,8 +19,8 @@
 #include "gui/startup/windows/frmSplash.h"
 #include "gui/startup/windows/frmTaskchooser.h"
 #include "platform/instance/Pelorin.h"
-#include "support/EngineOnBus.h"
-#include "support/SimulatedInstallation.h"
+#include "support/engine/EngineOnBus.h"
+#include "support/installation/SimulatedInstallation.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 

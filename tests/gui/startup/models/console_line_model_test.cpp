@@ -3,8 +3,7 @@
 
 #include "gui/startup/models/ConsoleLineModel.h"
 
-#include <QAbstractItemModelTester>
-#include <QtGlobal>
+#include "tests/gui/support/ModelTesterWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +15,6 @@ using gui::ConsoleLineModel;
 namespace
 {
 
-std::vector<std::string>& Recorded()
-{
-    static std::vector<std::string> complaints;
-    return complaints;
-}
-
-void Record(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        Recorded().push_back(message.toStdString());
-}
-
 // The model under Qt's tester: every change must keep the model's contract,
 // and a view that follows the model's signals alone must count its rows.
 class Watched
@@ -35,7 +22,6 @@ class Watched
 public:
     Watched()
     {
-        Recorded().clear();
         QObject::connect(&model, &QAbstractItemModel::rowsInserted,
                          [this](const QModelIndex&, int first, int last)
                          { announcedRows += last - first + 1; });
@@ -45,10 +31,9 @@ public:
         QObject::connect(&model, &QAbstractItemModel::modelReset,
                          [this] { announcedRows = model.rowCount(); });
     }
-    ~Watched() { qInstallMessageHandler(previous_); }
     std::vector<std::string> Complaints() const
     {
-        std::vector<std::string> complaints = Recorded();
+        std::vector<std::string> complaints = ModelTesterWatch::Complaints();
         if (announcedRows != model.rowCount())
             complaints.push_back("rows announced " + std::to_string(announcedRows) + ", held " +
                                  std::to_string(model.rowCount()));
@@ -59,9 +44,7 @@ public:
     int announcedRows = 0;
 
 private:
-    QtMessageHandler previous_ = qInstallMessageHandler(Record);
-    QAbstractItemModelTester tester_{&model,
-                                     QAbstractItemModelTester::FailureReportingMode::Warning};
+    ModelTesterWatch tester_{model};
 };
 
 void AppendLines(ConsoleLineModel& lines, int count)

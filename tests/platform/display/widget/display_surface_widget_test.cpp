@@ -1,6 +1,6 @@
 #include "platform/display/SurfaceLayout.h"
 #include "platform/display/widget/DisplaySurfaceWidget.h"
-#include "support/TestDisplayNamespace.h"
+#include "support/installation/TestDisplayNamespace.h"
 
 #include <QApplication>
 #include <QImage>

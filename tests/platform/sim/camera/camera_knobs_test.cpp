@@ -1,7 +1,7 @@
 // The simulated camera's fault knobs, set through its table.
 
 #include "platform/sim/camera/SimulatedCamera.h"
-#include "support/FaultKnobCases.h"
+#include "support/peers/FaultKnobCases.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 #include "platform/sim/knobs/EnvironmentFaults.h"
 #include "platform/vendor/grabber/FrameGrabberDriver.h"
-#include "support/FaultKnobCases.h"
+#include "support/peers/FaultKnobCases.h"
 
 #include <gtest/gtest.h>
 

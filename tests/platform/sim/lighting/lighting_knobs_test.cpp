@@ -1,7 +1,7 @@
 // The simulated lighting controller's fault knobs, set through its table.
 
 #include "platform/sim/lighting/SimulatedLightingController.h"
-#include "support/FaultKnobCases.h"
+#include "support/peers/FaultKnobCases.h"
 
 #include <gtest/gtest.h>
 

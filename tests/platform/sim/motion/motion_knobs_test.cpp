@@ -4,7 +4,7 @@
 #include "platform/sim/knobs/EnvironmentFaults.h"
 #include "platform/sim/motion/MotionSimulator.h"
 #include "platform/vendor/motion/MotionControllerCalls.h"
-#include "support/FaultKnobCases.h"
+#include "support/peers/FaultKnobCases.h"
 
 #include <gtest/gtest.h>
 

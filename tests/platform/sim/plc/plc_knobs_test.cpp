@@ -2,7 +2,7 @@
 
 #include "platform/sim/plc/SimulatedPlc.h"
 #include "platform/sim/plc/SimulatedWidthPlc.h"
-#include "support/FaultKnobCases.h"
+#include "support/peers/FaultKnobCases.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/sim/u500/U500Simulator.h"
 #include "platform/vendor/motion/U500LibraryCalls.h"
 #include "platform/vendor/portio/PortIoDriverCalls.h"
-#include "support/FaultKnobCases.h"
+#include "support/peers/FaultKnobCases.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/plx/PlxLineFields.h"
 #include "engine/frame/utilities/CheckedMath.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,20 +25,6 @@ constexpr std::size_t kBlockNameLength = 31;
 constexpr std::size_t kOddListLength = 1024;
 // A view size larger than this is no camera's: the scale file is wrong.
 constexpr double kLargestViewMicrons = 10'000'000.0;
-
-std::string VFormat(const char* format, va_list args)
-{
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (size <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<std::size_t>(size));
-    return text;
-}
 
 std::string Cut(std::string_view text, std::size_t length)
 {
@@ -62,7 +49,7 @@ void GeneratorMessages::Greedy(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    greedy += VFormat(format, args);
+    greedy += kyv::text::FormatV(format, args);
     va_end(args);
 }
 
@@ -70,7 +57,7 @@ void GeneratorMessages::Engine(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::string line = VFormat(format, args);
+    std::string line = kyv::text::FormatV(format, args);
     va_end(args);
     while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
         line.pop_back();

@@ -7,6 +7,7 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/utilities/CheckedMath.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -149,16 +150,6 @@ namespace
 std::atomic<int> generatorType{0};
 constexpr std::size_t kLineLength = 256;
 
-// "cad/<name>" with the text from its last "." on replaced by ext.
-std::string WithExtension(const std::string& path, const char* ext)
-{
-    const std::size_t dot = path.find_last_of('.');
-    const std::size_t slash = path.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + ext;
-    return path.substr(0, dot) + ext;
-}
-
 std::optional<std::vector<std::string>> Lines(const std::string& path)
 {
     return legacy_files::ReadLines(path, kLineLength);
@@ -200,7 +191,7 @@ int generate_view_file(const char* placementName, int set)
         set_plx_load_mode(1);
     GeneratorTexts texts;
     texts.placementName = std::string(cad_directory()) + "/" + name;
-    texts.skipName = WithExtension(texts.placementName, ".skp");
+    texts.skipName = kyv::text::ReplaceExtension(texts.placementName, ".skp");
     texts.scale = Lines(texts.scaleName);
     texts.library = Lines(get_database_name());
     texts.placement = Lines(texts.placementName);
@@ -210,7 +201,7 @@ int generate_view_file(const char* placementName, int set)
     if (!made.made)
         return finish(0);
     generatorType = chosen;
-    const std::string output = WithExtension(texts.placementName, ".vew");
+    const std::string output = kyv::text::ReplaceExtension(texts.placementName, ".vew");
     if (!legacy_files::WriteAtomic(output, made.viewFile))
     {
         log.Greedy("Can't open file %s for output\n", output.c_str());

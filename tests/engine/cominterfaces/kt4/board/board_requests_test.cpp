@@ -23,7 +23,7 @@
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "engine/machineio/status/ProcessStates.h"
-#include "engine/program/InterfaceServicesForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "platform/kernel/Event.h"
 #include "platform/paths/Paths.h"
-#include "support/ConsoleCapture.h"
-#include "support/TempDrives.h"
+#include "support/console/ConsoleCapture.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

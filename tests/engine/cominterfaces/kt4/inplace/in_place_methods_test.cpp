@@ -10,7 +10,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/machineio/status/ProcessStates.h"
-#include "engine/program/InterfaceServicesForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 
 #include "ControlFixture.h"
 #include "FakeMachineIO.h"

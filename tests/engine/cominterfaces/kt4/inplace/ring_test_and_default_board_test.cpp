@@ -6,7 +6,7 @@
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
 #include "engine/frame/registry/RootPaths.h"
-#include "engine/inspection/unit/DefaultBoard.h"
+#include "engine/inspection/unit/engineunit/DefaultBoard.h"
 #include "engine/lighting/device/LightingControllerInterface.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ std::string LogText()
 
 // Answers its type, values and ring count; records what is sent, as
 // "<flags> <values>" per send.
-class RecordingController : public LightingControllerInterface
+class RecordingController : public kyv::lighting::LightingControllerInterface
 {
 public:
     std::string type = "RU101";

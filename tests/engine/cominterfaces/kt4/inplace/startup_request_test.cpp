@@ -10,10 +10,10 @@
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "platform/paths/Paths.h"
 
-#include "ConsoleCapture.h"
-#include "EngineSetting.h"
 #include "RecordingSink.h"
-#include "TempDrives.h"
+#include "support/console/ConsoleCapture.h"
+#include "support/engine/EngineSetting.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

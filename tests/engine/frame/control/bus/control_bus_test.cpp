@@ -1,9 +1,9 @@
 // Requests, stops and the machine watcher's emergency stop as a client on
 // the session bus sees them.
 
-#include "EngineStartupFixture.h"
 #include "SimulatedMachine.h"
 #include "TestKT4.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "Veskor/VeskorProxy.h"
 #include "engine/comobject/ComKT4.h"

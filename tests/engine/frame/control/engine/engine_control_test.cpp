@@ -1,14 +1,14 @@
 // The request guard, and the engine object with its control object: the
 // start-up request, asynchronous requests and their end, release.
 
-#include "EngineStartupFixture.h"
 #include "TestKT4.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EventPump.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include "RecordingSink.h"
 

@@ -2,7 +2,7 @@
 // the IKT4 implementation object, with the interface's conversions, and
 // answers S_OK whatever the object answered.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/operations/InstallImplementation.h"
@@ -11,7 +11,7 @@
 #include "engine/frame/control/InspectAllResults.h"
 #include "engine/frame/control/SystemState.h"
 #include "support/ComArrays.h"
-#include "support/IdleKT4.h"
+#include "support/engine/IdleKT4.h"
 
 #include <gtest/gtest.h>
 

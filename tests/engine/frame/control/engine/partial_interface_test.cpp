@@ -4,7 +4,7 @@
 // every method the object gives no body answers "not implemented" in every
 // state, as does every method of an interface with no object at all.
 
-#include "EngineStartupFixture.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "Veskor/IColourOperations.h"
 #include "Veskor/IOptionsOperations.h"
@@ -14,7 +14,7 @@
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
-#include "support/IdleKT4.h"
+#include "support/engine/IdleKT4.h"
 
 #include <gtest/gtest.h>
 

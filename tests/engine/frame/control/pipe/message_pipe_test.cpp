@@ -4,9 +4,9 @@
 // the pipe; a question never outlives the kill request or the stop of the
 // request it runs in.
 
-#include "EngineStartupFixture.h"
 #include "SimulatedMachine.h"
 #include "TestKT4.h"
+#include "support/engine/EngineStartupFixture.h"
 
 #include "engine/comobject/ComKT4.h"
 #include "engine/frame/control/MessagePipe.h"

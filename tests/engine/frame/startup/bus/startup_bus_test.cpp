@@ -4,9 +4,9 @@
 // releases and starts again; without a registry it answers 13.
 
 #include "BusTools.h"
-#include "SimulatedInstallation.h"
+#include "support/installation/SimulatedInstallation.h"
 
-#include "support/TempDrives.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -236,13 +236,13 @@ TEST_F(BoxAreaTest, CircularRegionModes)
 
 TEST_F(BoxAreaTest, TheEntriesRegisterUnderTheirLetters)
 {
-    EXPECT_FALSE(alg_entry_registered("a0603"));
+    EXPECT_FALSE(has_component_algorithm("a0603"));
     {
         AlgorithmEntriesForEngine entries;
-        EXPECT_TRUE(alg_entry_registered("a0603"));
-        EXPECT_TRUE(alg_entry_registered("k12"));
+        EXPECT_TRUE(has_component_algorithm("a0603"));
+        EXPECT_TRUE(has_component_algorithm("k12"));
     }
-    EXPECT_FALSE(alg_entry_registered("k12"));
+    EXPECT_FALSE(has_component_algorithm("k12"));
 }
 
 TEST_F(BoxAreaTest, ColourProfilesOfAWideBox)

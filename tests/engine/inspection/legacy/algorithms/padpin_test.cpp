@@ -277,8 +277,8 @@ TEST_F(PadPinTest, WithoutAPickListNoColourIsNamed)
 
 TEST_F(PadPinTest, TheEntriesRegisterUnderTheirLetters)
 {
-    EXPECT_FALSE(alg_entry_registered("f1"));
+    EXPECT_FALSE(has_component_algorithm("f1"));
     AlgorithmEntriesForEngine entries;
     for (const char* type : {"f1", "e1", "v1"})
-        EXPECT_TRUE(alg_entry_registered(type)) << type;
+        EXPECT_TRUE(has_component_algorithm(type)) << type;
 }

@@ -236,10 +236,10 @@ TEST_F(Paste2dTest, TheEngineRegistersTheEntriesOfItsLetters)
     {
         const AlgorithmEntriesForEngine entries;
         for (const char* type : {"b1", "q1", "pa1"})
-            EXPECT_TRUE(alg_entry_registered(type)) << type;
+            EXPECT_TRUE(has_component_algorithm(type)) << type;
     }
     for (const char* type : {"b1", "q1", "pa1"})
-        EXPECT_FALSE(alg_entry_registered(type)) << type; // removed with the engine's links
+        EXPECT_FALSE(has_component_algorithm(type)) << type; // removed with the engine's links
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "engine/inspection/legacy/board/XyMenuForInspection.h"
 #include "engine/machineio/legacy/OddRulers.h"
 #include "platform/time/Clock.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <functional>
 

@@ -16,10 +16,10 @@
 #include "engine/inspection/legacy/colourpick/ColourPickList.h"
 #include "engine/inspection/legacy/colourpick/ColourPickMeasure.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
-#include "support/ConsoleCapture.h"
-#include "support/ScriptedConsoleInput.h"
-#include "support/TempDrives.h"
-#include "support/WorkingFolder.h"
+#include "support/console/ConsoleCapture.h"
+#include "support/console/ScriptedConsoleInput.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/WorkingFolder.h"
 
 using kyv::testing::ConsoleCapture;
 using kyv::testing::ScriptedConsoleInput;

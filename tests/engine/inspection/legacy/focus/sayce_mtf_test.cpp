@@ -14,9 +14,9 @@
 
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/focus/SayceMtf.h"
-#include "support/ConsoleCapture.h"
-#include "support/TempDrives.h"
-#include "support/WorkingFolder.h"
+#include "support/console/ConsoleCapture.h"
+#include "support/installation/TempDrives.h"
+#include "support/installation/WorkingFolder.h"
 
 namespace
 {

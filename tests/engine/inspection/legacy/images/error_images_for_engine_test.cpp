@@ -14,7 +14,7 @@
 #include "engine/inspection/legacy/images/ErrorImagesForEngine.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // A working folder of its own with data/ and log/, as the engine's
 // installation folder, for the line-side files' tests.
 
-#include "support/WorkingFolder.h"
+#include "support/installation/WorkingFolder.h"
 
 #include <filesystem>
 #include <fstream>

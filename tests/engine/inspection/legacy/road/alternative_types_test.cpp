@@ -8,7 +8,7 @@
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 
 #include "engine/board/links/CadLink.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // 90 degrees and the false-fail image name.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 

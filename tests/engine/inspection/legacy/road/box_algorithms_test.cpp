@@ -250,7 +250,7 @@ TEST_F(BoxAlgorithms, RegionStatisticsPlaceTheBodyByItsCorrelationEdges)
     EXPECT_EQ(region_stats_entry(20, 20, 80, 60, 0, 0, r), 1);
     EXPECT_GT(r[0], 50);
     EXPECT_EQ(r[3], 777);
-    EXPECT_TRUE(alg_entry_registered("u0805"));
+    EXPECT_TRUE(has_component_algorithm("u0805"));
 }
 
 TEST_F(BoxAlgorithms, LedsOnChoosesTheImagePlaneOfTheBoxStatistics)

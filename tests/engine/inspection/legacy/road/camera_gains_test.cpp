@@ -2,7 +2,7 @@
 // set of fiducial-lit types, and the view offsets.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 // crawl of no steps writes only its header.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -25,13 +25,13 @@ protected:
     {
         RoadFixture::SetUp();
         LoadLibrary("DEVICE c1\nSEARCH 100 100\n\n");
-        register_alg_entry("c",
-                           [this](const AlgEntryCall& call, AlgResults& r)
-                           {
-                               boxes.push_back(call.x1);
-                               r[0] = call.x1; // the presence follows the box
-                               return 1;
-                           });
+        register_component_algorithm("Chip", "c",
+                                     [this](const AlgEntryCall& call, AlgResults& r)
+                                     {
+                                         boxes.push_back(call.x1);
+                                         r[0] = call.x1; // the presence follows the box
+                                         return 1;
+                                     });
         // A view of 1280 x 960 microns at the fixture's 10 microns a pixel.
         savedViewSize_ = {view_size[0], view_size[1]};
         view_size[0] = 1280;
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        register_alg_entry("c", {});
+        remove_component_algorithm("Chip");
         view_size[0] = savedViewSize_.first;
         view_size[1] = savedViewSize_.second;
         RoadFixture::TearDown();

@@ -3,7 +3,7 @@
 // or type, and the row edits.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -198,8 +198,8 @@ TEST_F(DeviceNavigationTest, BoardOffsetAddsTheLineOffset)
 TEST_F(DeviceNavigationTest, ANewPartTypeIsTriedOnTheCentredSearchBox)
 {
     std::vector<std::pair<std::string, std::array<int, 4>>> calls;
-    register_alg_entry(
-        "c",
+    register_component_algorithm(
+        "Chip", "c",
         [&calls](const AlgEntryCall& call, AlgResults& r)
         {
             calls.emplace_back(call.type, std::array<int, 4>{call.x1, call.y1, call.x2, call.y2});
@@ -214,7 +214,7 @@ TEST_F(DeviceNavigationTest, ANewPartTypeIsTriedOnTheCentredSearchBox)
     c.y2 = 50;
     scan_context().road.canRetryErrors = 1;
     EXPECT_EQ(test_new_part_type("c1", 0, 0), 0);
-    register_alg_entry("c", {});
+    remove_component_algorithm("Chip");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].first, "c1");
     // SEARCH 100 x 100 microns: 10 x 5 pixels about the image centre.

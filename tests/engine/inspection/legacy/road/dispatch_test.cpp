@@ -31,30 +31,30 @@ protected:
                      "THRESH 20 20000 20000 500 50 60 70 80 90 95 11 12\n"
                      "CAMDATA 2 0 0 0\n\n";
         LoadLibrary(types);
-        register_alg_entry("c",
-                           [this](const AlgEntryCall& call, AlgResults& r)
-                           {
-                               calls.push_back(call);
-                               r[0] = presenceByType.count(call.type) != 0
-                                          ? presenceByType[call.type]
-                                          : 100;
-                               return 1;
-                           });
-        register_alg_entry("pa",
-                           [this](const AlgEntryCall& call, AlgResults& r)
-                           {
-                               calls.push_back(call);
-                               r[0] = 77;
-                               return 1;
-                           });
+        register_component_algorithm("Chip", "c",
+                                     [this](const AlgEntryCall& call, AlgResults& r)
+                                     {
+                                         calls.push_back(call);
+                                         r[0] = presenceByType.count(call.type) != 0
+                                                    ? presenceByType[call.type]
+                                                    : 100;
+                                         return 1;
+                                     });
+        register_component_algorithm("Paste (2-D)", "pa",
+                                     [this](const AlgEntryCall& call, AlgResults& r)
+                                     {
+                                         calls.push_back(call);
+                                         r[0] = 77;
+                                         return 1;
+                                     });
         ASSERT_EQ(select_dev_type("c1", "1:r1"), 1);
         scan_context().road.component.view = -1; // corrections from the state
         scan_context().road.component.row = -1;
     }
     void TearDown() override
     {
-        register_alg_entry("c", {});
-        register_alg_entry("pa", {});
+        remove_component_algorithm("Chip");
+        remove_component_algorithm("Paste (2-D)");
         RoadFixture::TearDown();
     }
     int Run(const char* type, int x1, int y1, int x2, int y2, int dsp, int ori, AlgResults& r)
@@ -141,8 +141,8 @@ TEST_F(DispatchFixture, TheTypeLetterChoosesTheEntry)
     EXPECT_FALSE(last_component_had_no_algorithm());
     EXPECT_EQ(Run("q1", 40, 40, 60, 60, 1, 0, r), 1);
     EXPECT_TRUE(last_component_had_no_algorithm());
-    EXPECT_TRUE(alg_entry_registered("c1"));
-    EXPECT_FALSE(alg_entry_registered("q1"));
+    EXPECT_TRUE(has_component_algorithm("c1"));
+    EXPECT_FALSE(has_component_algorithm("q1"));
 }
 
 TEST_F(DispatchFixture, SmallAccessors)
@@ -235,14 +235,14 @@ TEST_F(InspectBox, ReverseLogicRetriesPassingComponentsAndKeepsTheLast)
 
 TEST_F(InspectBox, TheStoredOffsetsChangeSign)
 {
-    register_alg_entry("c",
-                       [](const AlgEntryCall&, AlgResults& r)
-                       {
-                           r[0] = 100;
-                           r[1] = 300;
-                           r[3] = -200;
-                           return 1;
-                       });
+    register_component_algorithm("Chip", "c",
+                                 [](const AlgEntryCall&, AlgResults& r)
+                                 {
+                                     r[0] = 100;
+                                     r[1] = 300;
+                                     r[3] = -200;
+                                     return 1;
+                                 });
     inspect_box();
     EXPECT_EQ(scan_context().road.component.results[1], -300);
     EXPECT_EQ(scan_context().road.component.results[3], 200);
@@ -389,12 +389,12 @@ TEST_F(DispatchFixture, ColourIsMeasuredBeforeTheAlgorithmButNotForSomeLettersOr
     std::vector<std::string> order;
     ColourMeasureRecorder recorder(order);
     const auto installed = install_older_classifier_link(recorder);
-    register_alg_entry("c",
-                       [&](const AlgEntryCall& call, AlgResults&)
-                       {
-                           order.push_back("algorithm " + call.type);
-                           return 1;
-                       });
+    register_component_algorithm("Chip", "c",
+                                 [&](const AlgEntryCall& call, AlgResults&)
+                                 {
+                                     order.push_back("algorithm " + call.type);
+                                     return 1;
+                                 });
     scan_context().road.component.partNumber = "P42";
     AlgResults r{};
     Run("c1", 40, 40, 60, 60, 1, 0, r);

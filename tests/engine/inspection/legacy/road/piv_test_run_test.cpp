@@ -4,7 +4,7 @@
 // nothing.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -60,19 +60,19 @@ protected:
         std::filesystem::create_directories("res");
         LoadLibrary("DEVICE c1\nSEARCH 100 100\n\n");
         // The presence follows the box's place in the image.
-        register_alg_entry("c",
-                           [this](const AlgEntryCall& call, AlgResults& r)
-                           {
-                               ++calls;
-                               r[0] = call.x1;
-                               return 1;
-                           });
+        register_component_algorithm("Chip", "c",
+                                     [this](const AlgEntryCall& call, AlgResults& r)
+                                     {
+                                         ++calls;
+                                         r[0] = call.x1;
+                                         return 1;
+                                     });
         const int view = AddView(10000, 10000);
         AddRow(view, "c10", "c1", -50, -50, 50, 50);
     }
     void TearDown() override
     {
-        register_alg_entry("c", {});
+        remove_component_algorithm("Chip");
         set_piv_value(0);
         set_piv_table({});
         older_paste_scales().SetXScale(savedScales_.first);

@@ -578,12 +578,12 @@ TEST_F(NavigationPolarityFixture, EditorHelpersFindTheReferenceBox)
 TEST_F(PolarityFixture, DispatchStepTurnsAReversedPart)
 {
     PolarityForEngine polarity;
-    register_alg_entry("c",
-                       [](const AlgEntryCall&, AlgResults& r)
-                       {
-                           r[0] = 100;
-                           return 1;
-                       });
+    register_component_algorithm("Chip", "c",
+                                 [](const AlgEntryCall&, AlgResults& r)
+                                 {
+                                     r[0] = 100;
+                                     return 1;
+                                 });
     // The search box of 100 x 200 microns (10 x 10 px) around the centre;
     // the mark on the wrong side.
     Spot(kCx - 30, kCy, 200);
@@ -601,7 +601,7 @@ TEST_F(PolarityFixture, DispatchStepTurnsAReversedPart)
     Spot(kCx + 30, kCy, 200);
     EXPECT_EQ(proc_pcb_dev(kCx - 5, kCy - 5, kCx + 5, kCy + 5, r, 0, "c_one", "1:u1", 0), 1);
     EXPECT_EQ(r[kResultSkew], 0);
-    register_alg_entry("c", {});
+    remove_component_algorithm("Chip");
 }
 
 TEST_F(PolarityFixture, TurnedPolarityBoxClassifiesAsPolarity)

@@ -4,7 +4,7 @@
 // result rows, the fiducial-lit types and the engineer's "go to view".
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -56,8 +56,8 @@ protected:
                     "DEVICE u9\nSEARCH 100 100\n\n");
         // Each child's presence is its inspection's number; the order of
         // inspection is kept.
-        register_alg_entry("c", [this](const AlgEntryCall& call, AlgResults& r)
-                           { return Fake(call, r); });
+        register_component_algorithm(
+            "Chip", "c", [this](const AlgEntryCall& call, AlgResults& r) { return Fake(call, r); });
         SetResultsStore(MakeDevicePtr(new ResultsStore, DeleteDevice<ResultsStore>));
         init_results_store(*TheResultsStore(), 64);
         lightsInstalled_ = install_lighting_link(lights_);
@@ -72,7 +72,7 @@ protected:
         navigation_view_moves().moveToView = {};
         lightsInstalled_.Uninstall();
         SetResultsStore({});
-        register_alg_entry("c", {});
+        remove_component_algorithm("Chip");
         RoadFixture::TearDown();
     }
     int Fake(const AlgEntryCall& call, AlgResults& r)

@@ -45,12 +45,12 @@ protected:
         // Over the fixture's own run link.
         scanRunInstalled = install_inspection_run_link(scanRun);
         LoadLibrary("DEVICE c1\nSEARCH 100 100\n\nDEVICE c2\nSEARCH 100 100\n\n");
-        register_alg_entry("c",
-                           [this](const AlgEntryCall& call, AlgResults&)
-                           {
-                               inspected.push_back(call.name);
-                               return 1;
-                           });
+        register_component_algorithm("Chip", "c",
+                                     [this](const AlgEntryCall& call, AlgResults&)
+                                     {
+                                         inspected.push_back(call.name);
+                                         return 1;
+                                     });
         // A view of 1280 x 960 microns at the fixture's 10 microns a pixel,
         // shown through a viewport of 64 x 48 pixels.
         saved_ = {view_size[0], view_size[1], viewport_width, viewport_height};
@@ -71,7 +71,7 @@ protected:
         set_in_files(0);
         reset_image_save_state();
         older_road_steps().saveComponentImage = {};
-        register_alg_entry("c", {});
+        remove_component_algorithm("Chip");
         view_size[0] = saved_.viewW;
         view_size[1] = saved_.viewH;
         viewport_width = saved_.portW;

@@ -3,7 +3,7 @@
 // the board's types by the nearest body, the report, and the dispatch step.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -172,12 +172,12 @@ TEST_F(TypeOffsetsTest, TheDispatchStepCorrectsAComponentsResults)
     LoadLibrary("DEVICE c1\nSEARCH 300 400\nBODY 200 400 0 0 0 0\n"
                 "THRESH 20 20000 20000 500 50 60 70 80 90 95 11 12\nCAMDATA 2 0 0 0\n\n");
     Write("data/type_offsets.txt", "e 0\nt c1 7 8 9 10\n");
-    register_alg_entry("c",
-                       [](const AlgEntryCall&, AlgResults& r)
-                       {
-                           r[0] = 100;
-                           return 1;
-                       });
+    register_component_algorithm("Chip", "c",
+                                 [](const AlgEntryCall&, AlgResults& r)
+                                 {
+                                     r[0] = 100;
+                                     return 1;
+                                 });
     AlgResults plain{};
     ASSERT_EQ(select_dev_type("c1", "r1"), 1);
     test_a_single_component(20, 20, 50, 40, 0, 0, "r1", "c1", plain, 0);
@@ -186,7 +186,7 @@ TEST_F(TypeOffsetsTest, TheDispatchStepCorrectsAComponentsResults)
         OffsetStepsForEngine steps;
         test_a_single_component(20, 20, 50, 40, 0, 0, "r1", "c1", corrected, 0);
     }
-    register_alg_entry("c", {});
+    remove_component_algorithm("Chip");
     EXPECT_EQ(corrected[1] - plain[1], 7);
     EXPECT_EQ(corrected[2] - plain[2], 7);
     EXPECT_EQ(corrected[3] - plain[3], 8);
@@ -203,17 +203,17 @@ TEST_F(TypeOffsetsTest, WithLocalFiducialsTheOffsetsAreFromTheirCentre)
                 "THRESH 20 20000 20000 500 50 60 70 80 90 95 11 12\nCAMDATA 2 0 0 0\n\n");
     Write("data/type_offsets.txt", "e 0\nt c1 7 8 9 10\n");
     static bool storesPosition = true;
-    register_alg_entry("c",
-                       [](const AlgEntryCall&, AlgResults& r)
-                       {
-                           r[0] = 100;
-                           if (storesPosition)
-                           {
-                               set_result_x_position(2150);
-                               set_result_y_position(1930);
-                           }
-                           return 1;
-                       });
+    register_component_algorithm("Chip", "c",
+                                 [](const AlgEntryCall&, AlgResults& r)
+                                 {
+                                     r[0] = 100;
+                                     if (storesPosition)
+                                     {
+                                         set_result_x_position(2150);
+                                         set_result_y_position(1930);
+                                     }
+                                     return 1;
+                                 });
     const int xs[4] = {1000, 3000, 1000, 3000};
     const int ys[4] = {1000, 1000, 3000, 3000};
     ASSERT_EQ(intersect_local_fid_diagonals(xs, ys), 1);
@@ -248,7 +248,7 @@ TEST_F(TypeOffsetsTest, WithLocalFiducialsTheOffsetsAreFromTheirCentre)
         fiducials.localFidsFound = false;
         EXPECT_EQ((std::array{results[1], results[2], results[3]}), c.offsets);
     }
-    register_alg_entry("c", {});
+    remove_component_algorithm("Chip");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // its presence.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -34,19 +34,19 @@ protected:
         // Presence below 20 is a missing component.
         LoadLibrary("DEVICE c1\nSEARCH 100 100\nTHRESH 20 20000 20000 500 50 60 70 80 90 95 11 "
                     "12\n\nDEVICE r1\nSEARCH 100 100\n\n");
-        register_alg_entry("c",
-                           [this](const AlgEntryCall& call, AlgResults& r)
-                           {
-                               ++calls;
-                               r[0] = presenceByName.count(call.name) != 0
-                                          ? presenceByName[call.name]
-                                          : 100;
-                               return 1;
-                           });
+        register_component_algorithm("Chip", "c",
+                                     [this](const AlgEntryCall& call, AlgResults& r)
+                                     {
+                                         ++calls;
+                                         r[0] = presenceByName.count(call.name) != 0
+                                                    ? presenceByName[call.name]
+                                                    : 100;
+                                         return 1;
+                                     });
     }
     void TearDown() override
     {
-        register_alg_entry("c", {});
+        remove_component_algorithm("Chip");
         reset_type_presence();
         RoadFixture::TearDown();
     }
@@ -177,15 +177,16 @@ protected:
         savedApplication_ = get_current_application();
         installed_ = install_older_classifier_link(joints);
         // Each component's algorithm leaves its joints in the records.
-        register_alg_entry("c",
-                           [this](const AlgEntryCall& call, AlgResults& r)
-                           {
-                               ++calls;
-                               r[0] = presenceByName[call.name];
-                               for (const ClassifierViewJoint& j : jointsByName[call.name])
-                                   joints.waiting.push_back(j);
-                               return 1;
-                           });
+        register_component_algorithm("Chip", "c",
+                                     [this](const AlgEntryCall& call, AlgResults& r)
+                                     {
+                                         ++calls;
+                                         r[0] = presenceByName[call.name];
+                                         for (const ClassifierViewJoint& j :
+                                              jointsByName[call.name])
+                                             joints.waiting.push_back(j);
+                                         return 1;
+                                     });
     }
     void TearDown() override
     {

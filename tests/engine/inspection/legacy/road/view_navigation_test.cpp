@@ -3,7 +3,7 @@
 // a type's rows, the component queries and the display zoom.
 
 #include "RoadFixture.h"
-#include "support/ConsoleCapture.h"
+#include "support/console/ConsoleCapture.h"
 
 #include <gmock/gmock.h>
 

@@ -12,7 +12,7 @@
 #include "engine/inspection/legacy/savedimages/ImageAnimation.h"
 #include "engine/inspection/legacy/savedimages/PivUpload.h"
 #include "engine/inspection/legacy/savedimages/SavedImageCrawl.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 using SavedImageTools = SavedImagesFixture;
 

@@ -12,7 +12,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/savedimages/DirectoryList.h"
 #include "platform/time/Clock.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 using SavedImageRuns = SavedImagesFixture;
 

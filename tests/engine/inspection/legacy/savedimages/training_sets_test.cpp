@@ -7,7 +7,7 @@
 
 #include "engine/board/legacy/library/AutomaticTypes.h"
 #include "engine/inspection/legacy/savedimages/TrainingSets.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <sstream>
 

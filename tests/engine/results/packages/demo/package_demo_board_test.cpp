@@ -7,8 +7,8 @@
 #include "engine/frame/xml/XmlDocument.h"
 #include "engine/results/packages/Package.h"
 #include "platform/paths/Paths.h"
-#include "support/SimulatedBoardInstallation.h"
-#include "support/TempDrives.h"
+#include "support/installation/SimulatedBoardInstallation.h"
+#include "support/installation/TempDrives.h"
 
 #include <gtest/gtest.h>
 

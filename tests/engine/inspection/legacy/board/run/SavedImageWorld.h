@@ -10,7 +10,7 @@
 #include "engine/acquisition/ImageContainer.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/image/display/ImagePlanes.h"
-#include "engine/inspection/unit/OlderCodeBridges.h"
+#include "engine/inspection/unit/oldercode/OlderCodeBridges.h"
 #include "platform/paths/Paths.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "BoardRunWorld.h"
 
 #include "engine/inspection/BoardResultsForOverlay.h"
-#include "engine/program/ResultsForBoardScan.h"
+#include "engine/program/results/ResultsForBoardScan.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 

@@ -4,7 +4,7 @@
 #include "BoardRunWorld.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
-#include "engine/inspection/unit/DefaultBoard.h"
+#include "engine/inspection/unit/engineunit/DefaultBoard.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
-#include "engine/program/InterfaceServicesForEngine.h"
+#include "engine/program/startup/InterfaceServicesForEngine.h"
 
 #include <gtest/gtest.h>
 

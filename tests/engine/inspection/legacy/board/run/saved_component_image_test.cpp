@@ -17,7 +17,7 @@
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/legacy/images/SavedImageHeader.h"
 #include "engine/inspection/legacy/images/SavedImageLoader.h"
-#include "engine/inspection/unit/OlderCodeBridges.h"
+#include "engine/inspection/unit/oldercode/OlderCodeBridges.h"
 #include "platform/paths/Paths.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/legacy/savedimages/SavedImageRuns.h"
-#include "support/ScriptedConsoleInput.h"
+#include "support/console/ScriptedConsoleInput.h"
 
 #include <fstream>
 #include <sstream>

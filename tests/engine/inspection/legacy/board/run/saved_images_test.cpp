@@ -9,7 +9,7 @@
 #include "engine/acquisition/ICPool.h"
 #include "engine/acquisition/ImageContainer.h"
 #include "engine/board/BoardInfo.h"
-#include "engine/inspection/unit/OlderCodeBridges.h"
+#include "engine/inspection/unit/oldercode/OlderCodeBridges.h"
 #include "engine/results/ResultRecord.h"
 #include "engine/results/ResultsStore.h"
 

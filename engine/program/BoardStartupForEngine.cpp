@@ -1,8 +1,0 @@
-#include "engine/program/BoardStartupForEngine.h"
-
-#include "engine/inspection/legacy/offsets/TypeOffsets.h"
-
-std::optional<int> BoardStartupForEngine::TypeOffsetCount()
-{
-    return get_number_of_type_offsets();
-}

@@ -1,8 +1,0 @@
-#include "engine/program/ReportLayoutForKt4.h"
-
-#include "engine/results/reports/ReportEntries.h"
-
-void ReportLayoutForKt4::UpdateWhenNoLayoutYet()
-{
-    update_board_layout_when_none_yet();
-}

@@ -1,8 +1,0 @@
-#include "engine/program/TypeEditorForComponents.h"
-
-#include "engine/board/legacy/editor/TypeEditor.h"
-
-void TypeEditorForComponents::InspectCurDevType()
-{
-    inspect_cur_dev_type();
-}
