@@ -30,7 +30,7 @@ void InstallInterfaceObjects(const kyv::cominterfaces::InterfaceServices& servic
     InstallImplementation<CIInspect>(services);
     InstallImplementation<CICalibration>(services);
     InstallImplementation<CILightingController>();
-    InstallImplementation<CIAlgorithm>();
+    InstallImplementation<CIAlgorithm>(services);
     InstallImplementation<CIColour>();
     InstallImplementation<CIBoard>(services);
     InstallImplementation<CICad>(services);

@@ -190,11 +190,11 @@ int CIAlgorithm::GetMostLikelyPrimaryAlgorithm(const std::string& location, std:
                     [](const AlgorithmRow& row) { return !row.shapePatterns.empty(); });
     if (!anyShapePatterns)
         return 0;
+    const PlacementTable& placements = Services().placements;
     const int device = find_plx_device(LowerCase(location).c_str());
-    if (device < 0 || device >= thePlacementTable.d_count)
+    if (device < 0 || device >= placements.d_count)
         return 0;
-    const std::string shape =
-        LowerCase(thePlacementTable.devs[static_cast<std::size_t>(device)].shape);
+    const std::string shape = LowerCase(placements.devs[static_cast<std::size_t>(device)].shape);
     for (const AlgorithmRow& row : table)
         if (AnyPatternIn(row.shapePatterns, shape))
         {

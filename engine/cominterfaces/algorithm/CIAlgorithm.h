@@ -6,14 +6,16 @@
 // Each body runs in the generated request frame, only when admitted.
 
 #include "Veskor/IAlgorithmOperations.h"
+#include "engine/cominterfaces/InterfaceServices.h"
 
 #include <string>
 #include <vector>
 
-class CIAlgorithm : public kyv::comobject::IAlgorithmOperations
+class CIAlgorithm
+    : public kyv::cominterfaces::ServicedInterface<kyv::comobject::IAlgorithmOperations>
 {
 public:
-    using IAlgorithmOperations::IAlgorithmOperations;
+    using ServicedInterface::ServicedInterface;
 
     int GetPrimaryAlgorithms(kyv::com::Variant* algorithms) override;
     // The library's type names whose first character is keyLetters' first.
