@@ -41,6 +41,10 @@ class frmTaskchooser;
 namespace guitest
 {
 
+// How long two boards may take through the line, in and out with their
+// scans: a hang guard, not a timing.
+constexpr int kTwoBoardsGuardMs = 600000;
+
 class RoadFixture : public ::testing::Test
 {
 protected:

@@ -16,12 +16,12 @@
 
 using namespace gui;
 using Road = guitest::RoadFixture;
+using guitest::kTwoBoardsGuardMs;
 using guitest::LineLog;
 
 namespace
 {
 
-constexpr int kTwoBoardsGuardMs = 600000;
 // The line carries a board in and out in 1.5 s each, and the board waits
 // for its inspection between: the rail is busy longer than that.
 constexpr int kCarryingSeconds = 3;

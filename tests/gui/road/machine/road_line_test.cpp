@@ -21,12 +21,11 @@
 
 using namespace gui;
 using Road = guitest::RoadFixture;
+using guitest::kTwoBoardsGuardMs;
 using guitest::LineLog;
 
 namespace
 {
-
-constexpr int kTwoBoardsGuardMs = 600000;
 
 // Beside the GUI, on an engine object of its own: the locations the engine
 // failed, board by board (a board begins when the machine is in use).

@@ -11,6 +11,7 @@
 #include "gui/deviceeditor/links/DeviceEditorFeature.h"
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/runtime/controls/buttonstrip/ButtonStrip.h"
+#include "gui/runtime/controls/propertylist/PropertyListModel.h"
 #include "gui/runtime/controls/values/ValueControls.h"
 #include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/WaitLoop.h"

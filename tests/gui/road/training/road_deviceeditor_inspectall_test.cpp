@@ -19,6 +19,7 @@
 #include "gui/runtime/controls/grid/FlexGridModel.h"
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/files/TextFile.h"
+#include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/services/ScriptedServices.h"
