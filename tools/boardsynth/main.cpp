@@ -284,7 +284,7 @@ int Fail(const std::string& message)
 
 using Values = std::map<std::string, std::string>;
 
-// Each reader below takes its options into the spec and answers the first
+// Each reader below takes its options into the board description and answers the first
 // problem it finds, empty when there is none.
 
 std::string ReadSizesAndDefects(const Values& v, BoardSpec& spec)

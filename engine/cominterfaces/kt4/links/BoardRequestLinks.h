@@ -1,10 +1,11 @@
 #pragma once
-// What the board, inspect-all and repeatability requests need of subsystems
-// that are not built yet: the repeatability study, and the older code's
-// switches that an inspect-all run turns (fiducial location, database
-// editor, results dump, offset report); and the lists of the inspect-all
-// run that ended. Each default answers with the feature off and logs that
-// once, but the lists, whose default is the results store's.
+// What the board, inspect-all and repeatability requests need of other
+// subsystems, which the engine program answers (BoardRequestsForEngine): the
+// repeatability study, the older code's switches that an inspect-all run
+// turns (fiducial location, database editor, results dump, offset report)
+// and the lists of the inspect-all run that ended. Where no engine program
+// installs them (the interface's own tests), each default leaves its feature
+// off and says so in the log, and the lists are read from the results store.
 
 #include "engine/frame/control/InspectAllResults.h"
 #include "engine/frame/links/LinkSlot.h"
@@ -26,8 +27,8 @@ struct BoardRequestLinks
     virtual void SetFiducialLocation(bool on);
     // The flag the older code answers "in the database editor" from.
     virtual void SetDatabaseEditor(bool on);
-    // The inspection-unit-run switch of the offset report; none while the
-    // report is not built.
+    // The inspection-unit-run switch of the offset report; none without the
+    // engine program.
     virtual std::optional<bool> OffsetReportUnitRun();
     // The switch that dumps each result record while the board is inspected.
     virtual void SetResultsDump(bool on);
