@@ -35,57 +35,35 @@
 #include <array>
 #include <vector>
 
-namespace
-{
-
-// The algorithms this object registers.
-constexpr const char* kAlgorithmNames[] = {
-    "Location search", "SOIC bridge check", "Crosscomponent", "Soic", "Single-row SOIC", "Chip",
-    "Resistor",        "Transistor"};
-
-} // namespace
-
 ComponentsForBoardScan::ComponentsForBoardScan()
 {
-    register_component_algorithm(
-        "Location search", "j",
-        [](const AlgEntryCall& c, AlgResults& r)
-        { return search_location_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
-    register_component_algorithm(
-        "SOIC bridge check", "w",
-        [](const AlgEntryCall& c, AlgResults& r)
-        { return soic_bridge_check_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
-    register_component_algorithm(
-        "Crosscomponent", "x",
-        [](const AlgEntryCall& c, AlgResults& r)
-        { return inspect_chip_rows(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    algorithms_.Add("Location search", "j",
+                    [](const AlgEntryCall& c, AlgResults& r)
+                    { return search_location_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    algorithms_.Add("SOIC bridge check", "w",
+                    [](const AlgEntryCall& c, AlgResults& r)
+                    { return soic_bridge_check_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    algorithms_.Add("Crosscomponent", "x",
+                    [](const AlgEntryCall& c, AlgResults& r)
+                    { return inspect_chip_rows(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
 
     // The SOIC inspection: two-row and four-sided parts, one-row parts.
-    register_component_algorithm(
-        "Soic", "s",
-        [](const AlgEntryCall& c, AlgResults& r)
-        { return proc_soic(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r); });
-    register_component_algorithm(
+    algorithms_.Add("Soic", "s",
+                    [](const AlgEntryCall& c, AlgResults& r)
+                    { return proc_soic(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r); });
+    algorithms_.Add(
         "Single-row SOIC", "z",
         [](const AlgEntryCall& c, AlgResults& r)
         { return proc_single_soic(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r); });
     // Chips: capacitors and resistors.
     for (const char* letter : {"c", "r"})
-        register_component_algorithm(
-            letter[0] == 'c' ? "Chip" : "Resistor", letter,
-            [](const AlgEntryCall& c, AlgResults& r)
-            { return proc_chips(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.type, r); });
+        algorithms_.Add(letter[0] == 'c' ? "Chip" : "Resistor", letter,
+                        [](const AlgEntryCall& c, AlgResults& r)
+                        { return proc_chips(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.type, r); });
     // Transistors and their joints.
-    register_component_algorithm(
-        "Transistor", "t",
-        [](const AlgEntryCall& c, AlgResults& r)
-        { return inspect_transistor(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
-}
-
-ComponentsForBoardScan::~ComponentsForBoardScan()
-{
-    for (const char* name : kAlgorithmNames)
-        remove_component_algorithm(name);
+    algorithms_.Add("Transistor", "t",
+                    [](const AlgEntryCall& c, AlgResults& r)
+                    { return inspect_transistor(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
 }
 
 int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,

@@ -6,6 +6,7 @@
 // blob tracer, and the board scan's reset of the pad-row counters. Later
 // component issues add their answers here.
 
+#include "engine/inspection/legacy/algorithms/ComponentAlgorithms.h"
 #include "engine/inspection/legacy/board/links/ClassifierLink.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
 
@@ -14,7 +15,6 @@ class ComponentsForBoardScan final : public OlderClassifierLink, public Classifi
 public:
     // Registers the algorithm entries; the destructor removes them.
     ComponentsForBoardScan();
-    ~ComponentsForBoardScan() override;
     ComponentsForBoardScan(const ComponentsForBoardScan&) = delete;
     ComponentsForBoardScan& operator=(const ComponentsForBoardScan&) = delete;
 
@@ -82,4 +82,7 @@ public:
 
     // The chip inspection's contact measuring flag of the last chip.
     bool ChipClassifierFlag() override;
+
+private:
+    kyv::inspection::HeldComponentAlgorithms algorithms_;
 };

@@ -6,6 +6,7 @@
 // of the lighting record. The engine program holds one for its life; it
 // removes its entries with it.
 
+#include "engine/inspection/legacy/algorithms/ComponentAlgorithms.h"
 #include "engine/inspection/legacy/colour/ColourTablesForLighting.h"
 #include "engine/inspection/legacy/paste2d/PasteRecords.h"
 
@@ -13,11 +14,11 @@ class AlgorithmEntriesForEngine
 {
 public:
     AlgorithmEntriesForEngine();
-    ~AlgorithmEntriesForEngine();
     AlgorithmEntriesForEngine(const AlgorithmEntriesForEngine&) = delete;
     AlgorithmEntriesForEngine& operator=(const AlgorithmEntriesForEngine&) = delete;
 
 private:
     PasteScalesRecords pasteRecords_;
     ColourTablesLinks colourTables_;
+    kyv::inspection::HeldComponentAlgorithms algorithms_;
 };

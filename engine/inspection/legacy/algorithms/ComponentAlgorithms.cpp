@@ -133,3 +133,27 @@ std::vector<AlgorithmDescription> component_algorithm_descriptions()
         list.push_back(r.description);
     return list;
 }
+
+namespace kyv::inspection
+{
+
+HeldComponentAlgorithms::~HeldComponentAlgorithms()
+{
+    for (const std::string& name : names_)
+        remove_component_algorithm(name);
+}
+
+void HeldComponentAlgorithms::Add(AlgorithmDescription description, const std::string& key,
+                                  AlgEntry run)
+{
+    names_.push_back(description.name);
+    register_component_algorithm(std::move(description), key, std::move(run));
+}
+
+void HeldComponentAlgorithms::Add(const std::string& name, const std::string& key, AlgEntry run)
+{
+    names_.push_back(name);
+    register_component_algorithm(name, key, std::move(run));
+}
+
+} // namespace kyv::inspection

@@ -63,3 +63,27 @@ bool has_component_algorithm(const std::string& type);
 
 // The descriptions of the algorithms registered now, in the order registered.
 std::vector<kyv::algorithms::AlgorithmDescription> component_algorithm_descriptions();
+
+namespace kyv::inspection
+{
+
+// The 2-D algorithms one owner registers for its life: each Add registers one
+// (as register_component_algorithm does), and the destructor removes, by name,
+// every algorithm added.
+class HeldComponentAlgorithms
+{
+public:
+    HeldComponentAlgorithms() = default;
+    ~HeldComponentAlgorithms();
+    HeldComponentAlgorithms(const HeldComponentAlgorithms&) = delete;
+    HeldComponentAlgorithms& operator=(const HeldComponentAlgorithms&) = delete;
+
+    void Add(kyv::algorithms::AlgorithmDescription description, const std::string& key,
+             AlgEntry run);
+    void Add(const std::string& name, const std::string& key, AlgEntry run);
+
+private:
+    std::vector<std::string> names_;
+};
+
+} // namespace kyv::inspection
